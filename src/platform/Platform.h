@@ -1,0 +1,21 @@
+#pragma once
+
+#include "InstanceLock.h"
+#include "MemoryServices.h"
+#include "OsInfo.h"
+
+#include <memory>
+
+namespace tavlin {
+
+/// Everything Tavlin asks of the operating system, behind one owner.
+struct Platform {
+    std::unique_ptr<MemoryServices> memory;
+    std::unique_ptr<InstanceLock> instance;
+    std::unique_ptr<OsInfo> os;
+};
+
+/// The platform of the system Tavlin was built for (Linux or Windows).
+Platform createSystemPlatform();
+
+} // namespace tavlin

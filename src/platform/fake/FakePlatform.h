@@ -1,0 +1,104 @@
+#pragma once
+
+#include "Platform.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tavlin {
+
+/// Shared journal of the calls that the fake services receive, in order, so that tests
+/// can check the order of start-up steps and of memory operations.
+using CallJournal = std::vector<std::string>;
+
+/// Scriptable memory services. Reserved blocks are backed by real memory unless
+/// setBacked(false), so that tests can read what a run wrote.
+class FakeMemoryServices final : public MemoryServices {
+public:
+    explicit FakeMemoryServices(std::shared_ptr<CallJournal> journal = {});
+    ~FakeMemoryServices() override;
+
+    void setStatus(const MemoryStatus& status) { m_status = status; }
+    void setGranularity(std::int64_t bytes) { m_granularity = bytes; }
+    void setFailReserve(bool fail) { m_failReserve = fail; }
+    void setFailCommit(bool fail) { m_failCommit = fail; }
+    /// Unbacked blocks get made-up addresses and copies into them are only recorded.
+    void setBacked(bool backed) { m_backed = backed; }
+
+    struct Copy {
+        std::uintptr_t destination;
+        std::size_t length;
+    };
+    const std::vector<Copy>& copies() const { return m_copies; }
+    /// Blocks reserved and not yet released, address to size in bytes.
+    const std::map<std::uintptr_t, std::int64_t>& liveBlocks() const { return m_blocks; }
+    /// The bytes of a live backed block, for checking what was written.
+    const unsigned char* blockBytes(std::uintptr_t address) const;
+    int statusCalls() const { return m_statusCalls; }
+
+    MemoryStatus globalMemoryStatus() override;
+    std::int64_t allocationGranularity() override;
+    std::uintptr_t virtualAlloc(std::uintptr_t address, std::int64_t size,
+                                std::uint32_t allocationType, std::uint32_t protect) override;
+    bool virtualFree(std::uintptr_t address, std::int64_t size, std::uint32_t freeType) override;
+    void moveMemory(std::uintptr_t destination, const void* source, std::size_t length) override;
+
+private:
+    void note(const std::string& call);
+
+    std::shared_ptr<CallJournal> m_journal;
+    MemoryStatus m_status;
+    std::int64_t m_granularity = 65536;
+    bool m_failReserve = false;
+    bool m_failCommit = false;
+    bool m_backed = true;
+    int m_statusCalls = 0;
+    std::uintptr_t m_nextAddress = 0x10000000;
+    std::map<std::uintptr_t, std::int64_t> m_blocks;
+    std::map<std::uintptr_t, std::unique_ptr<unsigned char[]>> m_storage;
+    std::vector<Copy> m_copies;
+};
+
+class FakeInstanceLock final : public InstanceLock {
+public:
+    explicit FakeInstanceLock(std::shared_ptr<CallJournal> journal = {});
+    /// When true, tryAcquire reports that another instance runs.
+    void setOtherInstance(bool running) { m_other = running; }
+    bool tryAcquire() override;
+
+private:
+    std::shared_ptr<CallJournal> m_journal;
+    bool m_other = false;
+};
+
+class FakeOsInfo final : public OsInfo {
+public:
+    explicit FakeOsInfo(std::shared_ptr<CallJournal> journal = {});
+    void setVersion(OsVersion v) { m_version = v; }
+    OsVersion version() override;
+    bool initCommonControlsEx(std::uint32_t dwICC) override;
+
+private:
+    std::shared_ptr<CallJournal> m_journal;
+    OsVersion m_version{6, 1};
+};
+
+/// A whole fake platform whose parts share one journal. The raw pointers stay valid for
+/// as long as the Platform that platform() hands out lives.
+struct FakePlatform {
+    FakePlatform();
+    std::shared_ptr<CallJournal> journal;
+    FakeMemoryServices* memory;
+    FakeInstanceLock* instance;
+    FakeOsInfo* os;
+    /// Hands out the owning Platform; call once.
+    Platform take();
+
+private:
+    Platform m_platform;
+};
+
+} // namespace tavlin
