@@ -1,0 +1,35 @@
+# The two set-up commands: `make run` builds and starts Tavlin, `make test` builds and runs
+# every test. Both install the Debian packages they need first.
+
+PACKAGES := cmake ninja-build g++ qt6-base-dev libgtest-dev libbenchmark-dev \
+            xvfb xauth trayer xdotool x11-utils imagemagick desktop-file-utils appstream \
+            clang libclang-rt-14-dev
+SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+BUILD := build
+RUN_DIR := $(BUILD)/run
+
+.PHONY: all deps build test run clean
+
+all: build
+
+deps:
+	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null \
+	    | grep -q 'install ok installed' || echo $$p; done); \
+	if [ -n "$$missing" ]; then \
+	    echo "Installing: $$missing"; \
+	    $(SUDO) apt-get update -qq && \
+	    DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq --no-install-recommends $$missing; \
+	fi
+
+build: deps
+	cmake --preset default
+	cmake --build --preset default
+
+test: build
+	ctest --preset default
+
+run: build
+	@bash tools/run-tavlin.sh "$(BUILD)" "$(RUN_DIR)"
+
+clean:
+	rm -rf $(BUILD)

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QStringList>
+
+namespace tavlin {
+
+/// The activity log: one-line entries that are only appended, and removed all together by
+/// a clearing. It lives in memory only. At most MaxEntries are kept; past that the oldest
+/// entry goes first, so a long-running process does not grow without bound.
+class ActivityLog : public QAbstractListModel {
+    Q_OBJECT
+public:
+    static constexpr int MaxEntries = 10000;
+
+    explicit ActivityLog(QObject* parent = nullptr) : QAbstractListModel(parent) {}
+
+    /// The current date in the short date format, ", ", the current time; default locale.
+    static QString timestamp();
+    /// The separator entry: 42 equals signs.
+    static QString separator();
+    /// " Tavlin 1.1.2006 log".
+    static QString versionEntry();
+    /// Three blanks, written before each level entry and as the first entry of a run.
+    static QString blankEntry() { return QStringLiteral("   "); }
+
+    /// Appends one entry at the end.
+    void append(const QString& entry);
+    /// Separator, version, " Started at " date and time, separator.
+    void writeHeader();
+    /// Empties the log.
+    void clear();
+    /// The clear command: empties the log, then writes the header block.
+    void clearAndWriteHeader();
+
+    const QStringList& entries() const { return m_entries; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+private:
+    QStringList m_entries;
+};
+
+} // namespace tavlin

@@ -1,0 +1,56 @@
+#include "Startup.h"
+
+namespace tavlin {
+
+Startup::Startup(Platform& platform, MainWindowPort& mainWindow, MessageBoxes& messages,
+                 ProcessControl& process, Hooks hooks)
+    : m_platform(platform), m_mainWindow(mainWindow), m_messages(messages), m_process(process),
+      m_hooks(std::move(hooks)) {}
+
+void Startup::OSVersion() {
+    const OsVersion version = m_platform.os->version();
+    if (version.major == 5 && version.minor == 1)
+        InitCommonControlsVB();
+}
+
+void Startup::InitCommonControlsVB() {
+    // Its outcome does not matter: old systems without the call start all the same.
+    (void)m_platform.os->initCommonControlsEx(ICC_USEREX_CLASSES);
+}
+
+void Startup::ensureMainLoaded() {
+    if (m_mainLoaded)
+        return;
+    m_mainLoaded = true;
+    for (const auto& step : m_hooks.mainLoad)
+        call(step);
+}
+
+void Startup::run() {
+    OSVersion();
+
+    if (!m_platform.instance->tryAcquire()) {
+        // The refusal is a line of the language table, which the main window's load reads.
+        ensureMainLoaded();
+        const QString text = m_hooks.alreadyRunningText ? m_hooks.alreadyRunningText() : QString();
+        m_messages.show(MessageIcon::Error, text);
+        call(m_hooks.beforeRefusalEnd);
+        m_process.endNow();
+    }
+
+    ensureMainLoaded();
+    call(m_hooks.loadOptions);
+
+    if (m_hooks.startMinimised && m_hooks.startMinimised())
+        m_mainWindow.hide();
+    else
+        m_mainWindow.show();
+
+    if (m_hooks.firstRunMarkerExists && m_hooks.firstRunMarkerExists()) {
+        m_mainWindow.hide();
+        call(m_hooks.showLanguageChooser);
+    }
+    // The start-up window is never shown, so hiding it is nothing to do here.
+}
+
+} // namespace tavlin

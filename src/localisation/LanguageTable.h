@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace tavlin {
+
+/// The lines of the active language file LANGUAGE.DRV, addressed by line number from 0,
+/// with one selection that the whole program shares. Every text Tavlin shows in the user's
+/// language is a line of this table.
+class LanguageTable {
+public:
+    static constexpr const char* FileName = "LANGUAGE.DRV";
+
+    /// Empties the table and loads LANGUAGE.DRV from `dir` (the current directory when
+    /// empty). Never reports anything: a missing or unreadable file leaves what was read.
+    void Set_Language(const QString& dir = {});
+    /// Makes line n the selected line; false (selection unchanged) when there is no line n.
+    bool SelectLine(int n);
+    /// Text of the selected line; empty when nothing is selected.
+    QString SelectedText() const;
+    /// Number of the selected line; -1 when nothing is selected.
+    int SelectedIndex() const { return m_selected; }
+    /// SelectLine(n), then SelectedText(): a missing line gives the previous selection's text.
+    QString LineText(int n);
+    /// "(n) " and the text of line n, as the messages that name their line show it.
+    QString numberedMessage(int n);
+
+    const QStringList& lines() const { return m_lines; }
+
+    /// Splits the bytes of a language file into lines: CR LF and CR end a line, an LF alone
+    /// is text, an empty line reads as " ". Bytes that are valid UTF-8 are read as UTF-8 (a
+    /// leading byte order mark dropped), anything else as Windows-1252. When `complete` is
+    /// false the bytes stop short of the file's end and an unterminated last line is dropped.
+    static QStringList parse(const QByteArray& bytes, bool complete = true);
+
+private:
+    QStringList m_lines;
+    int m_selected = -1;
+};
+
+} // namespace tavlin

@@ -1,0 +1,64 @@
+#include "LevelWatcher.h"
+
+#include "ActivityLog.h"
+#include "AppState.h"
+#include "LanguageTable.h"
+#include "MemorySampler.h"
+#include "Numbers.h"
+
+#include <cstdint>
+
+namespace tavlin {
+
+LevelWatcher::LevelWatcher(AppState& state, MemorySampler& sampler, ActivityLog& log,
+                           LanguageTable& language, TrayPort& tray, QObject* parent)
+    : QObject(parent), m_state(state), m_sampler(sampler), m_log(log), m_language(language),
+      m_tray(tray) {
+    connect(&m_sampler, &MemorySampler::rowChanged, this, &LevelWatcher::evaluate);
+}
+
+bool LevelWatcher::reached(const QString& levelText, int freePercent, bool atOrBelow) {
+    const auto level = readNumber(levelText);
+    if (!level)
+        return true;
+    return atOrBelow ? freePercent <= *level : freePercent >= *level;
+}
+
+void LevelWatcher::noteLevel(int flag, int logLine) {
+    m_state.LevelFlag = flag;
+    m_tray.ShowIcon();
+    if (logLine < 0)
+        return;
+    m_log.append(ActivityLog::blankEntry());
+    m_log.append(m_language.LineText(logLine) + QLatin1Char(' ') + ActivityLog::timestamp());
+}
+
+void LevelWatcher::evaluate() {
+    // Row 0 without a number (before the first sample, or an empty row for a load of 0 %)
+    // leaves the free percentage at 0, the emergency state.
+    int freePercent = 0;
+    if (const auto load = readNumber(m_sampler.row(0))) {
+        if (const auto free = roundHalfEven(100.0 - *load, INT16_MIN, INT16_MAX))
+            freePercent = static_cast<int>(*free);
+    }
+    m_freePercent = freePercent;
+    emit freePercentChanged(freePercent);
+
+    if (reached(m_state.txt_Level1(), freePercent, true)) {
+        m_tray.IconPicture(TrayPicture::Red);
+        if (m_state.Check1() == 1 && m_request)
+            m_request();
+        if (m_state.LevelFlag != AppState::Emergency)
+            noteLevel(AppState::Emergency, 64);
+    } else if (reached(m_state.txt_Level3(), freePercent, false)) {
+        m_tray.IconPicture(TrayPicture::Green);
+        if (m_state.LevelFlag != AppState::Optimal)
+            noteLevel(AppState::Optimal, 65);
+    } else {
+        m_tray.IconPicture(TrayPicture::Yellow);
+        if (m_state.LevelFlag != AppState::Between)
+            noteLevel(AppState::Between, -1);
+    }
+}
+
+} // namespace tavlin

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "MemoryServices.h"
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <array>
+
+namespace tavlin {
+
+/// Samples the system's memory report and publishes it as the texts of the eight statistics
+/// rows: row 0 the memory load, rows 1 to 6 the figures in bytes, row 7 the allocation
+/// granularity. The row texts are what the rest of the program reads back; every change of
+/// a row's text is announced at once, before the next row is written.
+class MemorySampler : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int RowCount = 8;
+    /// What a row holds before its first value: no number.
+    static constexpr const char* Placeholder = "Label1";
+    static constexpr int DefaultIntervalMs = 1000;
+
+    explicit MemorySampler(MemoryServices& memory, QObject* parent = nullptr);
+
+    const QString& row(int index) const { return m_rows.at(index); }
+    /// Caption of row 7, set together with its value.
+    const QString& granularityCaption() const { return m_granularityCaption; }
+    /// The report of the last sample; zeros before the first.
+    const MemoryStatus& status() const { return m_status; }
+    /// Allocation granularity in bytes; 0 until readGranularity.
+    std::int64_t granularity() const { return m_granularity; }
+
+    /// Reads and keeps the allocation granularity.
+    void readGranularity();
+    /// Gives row 7 its caption and the formatted granularity.
+    void showGranularity();
+    /// Takes one sample and writes rows 0 to 6, in order.
+    void RefreshMemStat();
+
+    /// The sampling timer; each tick takes a sample.
+    QTimer& Timer1() { return m_timer; }
+    /// Starts sampling once a second.
+    void startTimer1();
+    /// Hidden refresh-interval field: a whole number above 0 restarts the timer with that
+    /// interval in milliseconds; anything else changes nothing.
+    void setTxtRefresh(const QString& text);
+    const QString& txtRefresh() const { return m_txtRefresh; }
+
+signals:
+    /// The text of row `index` changed.
+    void rowChanged(int index);
+
+private:
+    void setRow(int index, const QString& text);
+
+    MemoryServices& m_memory;
+    MemoryStatus m_status;
+    std::int64_t m_granularity = 0;
+    std::array<QString, RowCount> m_rows;
+    QString m_granularityCaption = QString::fromLatin1(Placeholder);
+    QString m_txtRefresh = QStringLiteral("1000");
+    QTimer m_timer;
+};
+
+} // namespace tavlin

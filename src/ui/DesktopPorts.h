@@ -1,0 +1,37 @@
+#pragma once
+
+#include "Ports.h"
+
+class QWidget;
+
+namespace tavlin {
+
+/// Message boxes with the program's title and an OK button.
+class QtMessageBoxes final : public MessageBoxes {
+public:
+    void show(MessageIcon icon, const QString& text) override;
+};
+
+/// Ends the process at once, without running any window's closing steps.
+class ImmediateExit final : public ProcessControl {
+public:
+    [[noreturn]] void endNow() override;
+};
+
+/// The main window port over a real widget.
+class WidgetWindowPort final : public MainWindowPort {
+public:
+    explicit WidgetWindowPort(QWidget& window) : m_window(window) {}
+    void show() override;
+    void hide() override;
+    void setNormalState() override;
+    void minimise() override;
+    bool isShown() const override;
+    void setBusyPointer(bool busy) override;
+    void repaintNow() override;
+
+private:
+    QWidget& m_window;
+};
+
+} // namespace tavlin

@@ -1,0 +1,53 @@
+#include "TavlinApp.h"
+
+#include "FileNames.h"
+#include "MainWindow.h"
+
+#include <QDir>
+
+namespace tavlin {
+
+TavlinApp::TavlinApp(Platform platform, MessageBoxes& messages, ProcessControl& process)
+    : m_platform(std::move(platform)), m_messages(messages), m_process(process),
+      m_sampler(*m_platform.memory), m_watcher(m_state, m_sampler, m_log, m_language, m_tray) {
+    m_main = std::make_unique<MainWindow>(m_sampler);
+    m_mainPort = std::make_unique<WidgetWindowPort>(*m_main);
+    m_startup = std::make_unique<Startup>(m_platform, *m_mainPort, m_messages, m_process,
+                                          startupHooks());
+}
+
+TavlinApp::~TavlinApp() = default;
+
+Startup::Hooks TavlinApp::startupHooks() {
+    Startup::Hooks hooks;
+    hooks.mainLoad = {
+        [this] { m_state.InitDir = QDir::currentPath(); },
+        [this] { m_language.Set_Language(); },
+        [] { /* captions of the main window */ },
+        [this] { m_sampler.readGranularity(); },
+        [this] { m_sampler.showGranularity(); },
+        [this] { m_sampler.RefreshMemStat(); },
+        [this] { m_sampler.startTimer1(); },
+        [] { /* list of optimisation sizes */ },
+        [this] { m_log.clearAndWriteHeader(); },
+    };
+    hooks.alreadyRunningText = [this] { return m_language.numberedMessage(104); };
+    hooks.loadOptions = [] {};
+    hooks.startMinimised = [this] { return m_state.Check3() == 1; };
+    hooks.firstRunMarkerExists = [] {
+        return fileExistsNoCase(QDir::currentPath(), QStringLiteral("START.1ST"));
+    };
+    hooks.showLanguageChooser = [] {};
+    // The load already put the icon up; a refused instance takes it down again.
+    hooks.beforeRefusalEnd = [this] { m_tray.RemoveIcon(); };
+    return hooks;
+}
+
+void TavlinApp::start() { m_startup->run(); }
+
+void TavlinApp::closeCommand() {
+    m_tray.RemoveIcon();
+    m_process.endNow();
+}
+
+} // namespace tavlin
