@@ -1,5 +1,6 @@
 #include "TavlinApp.h"
 
+#include "CaptionBinding.h"
 #include "FileNames.h"
 #include "MainWindow.h"
 
@@ -10,10 +11,12 @@ namespace tavlin {
 TavlinApp::TavlinApp(Platform platform, MessageBoxes& messages, ProcessControl& process)
     : m_platform(std::move(platform)), m_messages(messages), m_process(process),
       m_sampler(*m_platform.memory), m_watcher(m_state, m_sampler, m_log, m_language, m_tray) {
-    m_main = std::make_unique<MainWindow>(m_sampler);
+    m_main =
+        std::make_unique<MainWindow>(m_state, m_sampler, m_watcher, m_log, m_language, m_runPanel);
+    connect(m_main.get(), &MainWindow::closeRequested, this, &TavlinApp::closeCommand);
     m_mainPort = std::make_unique<WidgetWindowPort>(*m_main);
-    m_startup = std::make_unique<Startup>(m_platform, *m_mainPort, m_messages, m_process,
-                                          startupHooks());
+    m_startup =
+        std::make_unique<Startup>(m_platform, *m_mainPort, m_messages, m_process, startupHooks());
 }
 
 TavlinApp::~TavlinApp() = default;
@@ -23,7 +26,7 @@ Startup::Hooks TavlinApp::startupHooks() {
     hooks.mainLoad = {
         [this] { m_state.InitDir = QDir::currentPath(); },
         [this] { m_language.Set_Language(); },
-        [] { /* captions of the main window */ },
+        [this] { CaptionBinding::Get_Language_Main(m_language, *m_main); },
         [this] { m_sampler.readGranularity(); },
         [this] { m_sampler.showGranularity(); },
         [this] { m_sampler.RefreshMemStat(); },
@@ -43,7 +46,9 @@ Startup::Hooks TavlinApp::startupHooks() {
     return hooks;
 }
 
-void TavlinApp::start() { m_startup->run(); }
+void TavlinApp::start() {
+    m_startup->run();
+}
 
 void TavlinApp::closeCommand() {
     m_tray.RemoveIcon();

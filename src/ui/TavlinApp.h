@@ -7,6 +7,7 @@
 #include "LevelWatcher.h"
 #include "MemorySampler.h"
 #include "Platform.h"
+#include "RunPanel.h"
 #include "Startup.h"
 #include "TrayIcon.h"
 
@@ -37,6 +38,7 @@ public:
     ActivityLog& log() { return m_log; }
     MemorySampler& sampler() { return m_sampler; }
     LevelWatcher& watcher() { return m_watcher; }
+    RunPanel& runPanel() { return m_runPanel; }
     TrayIcon& tray() { return m_tray; }
     MainWindow& mainWindow() { return *m_main; }
     Startup& startup() { return *m_startup; }
@@ -53,6 +55,7 @@ private:
     MemorySampler m_sampler;
     TrayIcon m_tray;
     LevelWatcher m_watcher;
+    RunPanel m_runPanel;
     std::unique_ptr<MainWindow> m_main;
     std::unique_ptr<WidgetWindowPort> m_mainPort;
     std::unique_ptr<Startup> m_startup;
