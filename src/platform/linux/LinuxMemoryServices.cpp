@@ -241,7 +241,7 @@ std::uintptr_t LinuxMemoryServices::virtualAlloc(std::uintptr_t address, std::in
         // A block at an address of the caller's choice is not supported.
         if (address != 0)
             return 0;
-        const std::size_t bytes = end;
+        const std::size_t bytes = end - first;
         // PROT_NONE and MAP_NORESERVE: address space only, no memory and no swap promised.
         void* block =
             ::mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
@@ -265,7 +265,7 @@ std::uintptr_t LinuxMemoryServices::virtualAlloc(std::uintptr_t address, std::in
 }
 
 bool LinuxMemoryServices::commit(std::uintptr_t pageAddress, std::size_t bytes) {
-    if (bytes > static_cast<std::size_t>(INT64_MAX) ||
+    if (static_cast<std::uint64_t>(bytes) > INT64_MAX ||
         !commitFits(globalMemoryStatus(), static_cast<std::int64_t>(bytes)))
         return false;
     void* block = reinterpret_cast<void*>(pageAddress);

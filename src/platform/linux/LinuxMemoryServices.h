@@ -16,9 +16,10 @@ namespace tavlin {
 /// limit is below the machine's memory (a container, a limited slice) the figures are the
 /// cgroup's. Error conventions: sampling never throws and never crashes. An unreadable or
 /// garbled meminfo gives an all-zero report (and every commit is then refused); an unreadable
-/// VmSize gives 0 free address space; any cgroup file that is missing or garbled, also one that
-/// vanishes between two samples, makes that cgroup count as unlimited, so the report falls back
-/// to the machine's figures. Nothing is cached between samples.
+/// VmSize gives 0 free address space. A cgroup whose limit, usage or memory.stat is missing or
+/// garbled, also one that vanishes between two samples, counts as unlimited, so the report falls
+/// back to the machine's figures; without its swap files the machine's swap figures stand.
+/// Nothing is cached between samples.
 ///
 /// Virtual memory: blocks are only ever read-write; PAGE_NOCACHE has no meaning on Linux and is
 /// accepted and ignored. Sizes are rounded up to whole pages. Not thread-safe: the program
