@@ -25,6 +25,8 @@ LinuxInstanceLock::LinuxInstanceLock(const QString& lockPath) : m_lock(lockPath)
 bool LinuxInstanceLock::tryAcquire() {
     if (m_lock.isLocked() || m_lock.tryLock(0))
         return true;
+    // No lock file could be made at all (no writable folder): nothing shows that another
+    // instance runs, and refusing would keep Tavlin from ever starting.
     if (m_lock.error() != QLockFile::LockFailedError)
         return true;
     // A lock file without a readable owner (a process that ended while writing it) is never
