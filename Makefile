@@ -2,7 +2,7 @@
 # every test. Both install the Debian packages they need first.
 
 PACKAGES := cmake ninja-build g++ qt6-base-dev libgtest-dev libbenchmark-dev \
-            xvfb xauth trayer xdotool x11-utils imagemagick desktop-file-utils appstream \
+            xvfb xauth trayer openbox xdotool x11-utils imagemagick desktop-file-utils appstream \
             clang libclang-rt-14-dev
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 BUILD := build
