@@ -3,6 +3,8 @@
 // texts that do not fit their controls and for controls that overlap.
 
 #include "CaptionBinding.h"
+#include "GraphPanel.h"
+#include "LoadGraph.h"
 #include "MainWindowFixture.h"
 
 #include <QAbstractButton>
@@ -13,6 +15,7 @@
 #include <QLocale>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 using namespace tavlin;
 using namespace tavlin::test;
@@ -75,6 +78,7 @@ QString describe(const QWidget* widget, const QString& problem) {
 QStringList layoutProblems(QWidget* window) {
     QStringList problems;
     const QList<QWidget*> seen = seenControls(window);
+    const QWidget* graphHost = window->findChild<QWidget*>(QStringLiteral("graphHost"));
     QList<QPair<QWidget*, QRect>> leaves;
     for (QWidget* widget : seen) {
         const QSize hint = widget->sizeHint();
@@ -111,6 +115,8 @@ QStringList layoutProblems(QWidget* window) {
         if (name == QStringLiteral("Shape1") || name == QStringLiteral("Shape2") ||
             name == QStringLiteral("Shape5") || name == QStringLiteral("graphHost"))
             continue; // backgrounds and containers
+        if (graphHost->isAncestorOf(widget))
+            continue; // the graph's guide lines lie over its surface on purpose
         leaves.append({widget, QRect(widget->mapTo(window, QPoint(0, 0)), widget->size())});
     }
     for (int i = 0; i < leaves.size(); ++i)
@@ -148,9 +154,21 @@ private slots:
         f.loadLanguage(readFile(drv));
         QVERIFY2(f.language.lines().size() > 193, qPrintable(drv));
 
-        f.memory.setStatus(bigMachine());
+        // The graph as the program shows it, with a minute of varying load behind it.
+        LoadGraph graph(f.sampler);
+        auto* graphLayout = new QVBoxLayout(f.window->graphHost());
+        graphLayout->setContentsMargins(0, 0, 0, 0);
+        graphLayout->addWidget(new GraphPanel(graph));
+        MemoryStatus status = bigMachine();
         f.sampler.readGranularity();
         f.sampler.showGranularity();
+        for (int tick = 0; tick < 60; ++tick) {
+            status.dwMemoryLoad = 40 + (tick * 7) % 45;
+            f.memory.setStatus(status);
+            f.sampler.RefreshMemStat();
+            graph.Timer_Graph_Timer();
+        }
+        f.memory.setStatus(bigMachine());
         f.sampler.RefreshMemStat();
         f.runPanel.Combo1 = {QStringLiteral("8"),  QStringLiteral("16"),   QStringLiteral("32"),
                              QStringLiteral("64"), QStringLiteral("1024"), QStringLiteral("65536")};
