@@ -341,7 +341,9 @@ void MainWindow::buildLogPanel() {
 
     m_lstLog = new QListView(m_frameLog);
     m_lstLog->setObjectName(QStringLiteral("lst_Log"));
+    // Whole entries per scroll step, so the first visible entry starts at the top edge.
     m_lstLog->setUniformItemSizes(true);
+    m_lstLog->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     m_lstLog->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_lstLog->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Long entries are cut at the edge; the tooltip shows them whole.
