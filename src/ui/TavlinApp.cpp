@@ -12,8 +12,16 @@ TavlinApp::TavlinApp(Platform platform, MessageBoxes& messages, ProcessControl& 
       m_sampler(*m_platform.memory), m_watcher(m_state, m_sampler, m_log, m_language, m_tray) {
     m_main = std::make_unique<MainWindow>(m_sampler);
     m_mainPort = std::make_unique<WidgetWindowPort>(*m_main);
-    m_startup = std::make_unique<Startup>(m_platform, *m_mainPort, m_messages, m_process,
-                                          startupHooks());
+    m_timerGraph.setInterval(1000);
+    m_engine =
+        std::make_unique<OptimizeEngine>(m_state, m_sampler, m_log, m_language, *m_platform.memory,
+                                         m_runPanel, *m_mainPort, m_timerGraph);
+    m_requests = std::make_unique<OptimizeRequests>(m_state, m_sampler, m_runPanel, *m_engine,
+                                                    *m_mainPort, m_timerGraph);
+    // A failed emergency request is dropped; the evaluation that made it goes on.
+    m_watcher.setEmergencyRequest([this] { m_requests->FreeMemory(); });
+    m_startup =
+        std::make_unique<Startup>(m_platform, *m_mainPort, m_messages, m_process, startupHooks());
 }
 
 TavlinApp::~TavlinApp() = default;
@@ -28,7 +36,7 @@ Startup::Hooks TavlinApp::startupHooks() {
         [this] { m_sampler.showGranularity(); },
         [this] { m_sampler.RefreshMemStat(); },
         [this] { m_sampler.startTimer1(); },
-        [] { /* list of optimisation sizes */ },
+        [this] { m_requests->Set_ComboMemory(); },
         [this] { m_log.clearAndWriteHeader(); },
     };
     hooks.alreadyRunningText = [this] { return m_language.numberedMessage(104); };
@@ -43,7 +51,9 @@ Startup::Hooks TavlinApp::startupHooks() {
     return hooks;
 }
 
-void TavlinApp::start() { m_startup->run(); }
+void TavlinApp::start() {
+    m_startup->run();
+}
 
 void TavlinApp::closeCommand() {
     m_tray.RemoveIcon();

@@ -6,11 +6,15 @@
 #include "LanguageTable.h"
 #include "LevelWatcher.h"
 #include "MemorySampler.h"
+#include "OptimizeEngine.h"
+#include "OptimizeRequests.h"
 #include "Platform.h"
+#include "RunPanel.h"
 #include "Startup.h"
 #include "TrayIcon.h"
 
 #include <QObject>
+#include <QTimer>
 
 #include <memory>
 
@@ -40,6 +44,9 @@ public:
     TrayIcon& tray() { return m_tray; }
     MainWindow& mainWindow() { return *m_main; }
     Startup& startup() { return *m_startup; }
+    RunPanel& runPanel() { return m_runPanel; }
+    OptimizeEngine& engine() { return *m_engine; }
+    OptimizeRequests& requests() { return *m_requests; }
 
 private:
     Startup::Hooks startupHooks();
@@ -56,6 +63,12 @@ private:
     std::unique_ptr<MainWindow> m_main;
     std::unique_ptr<WidgetWindowPort> m_mainPort;
     std::unique_ptr<Startup> m_startup;
+    RunPanel m_runPanel;
+    // Stands in for the load graph's Timer_Graph until the graph lands; the run stops and
+    // restarts this one. Replace it with the graph's timer when wiring the graph in.
+    QTimer m_timerGraph;
+    std::unique_ptr<OptimizeEngine> m_engine;
+    std::unique_ptr<OptimizeRequests> m_requests;
 };
 
 } // namespace tavlin
