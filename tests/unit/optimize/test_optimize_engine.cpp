@@ -293,6 +293,33 @@ private slots:
         QVERIFY(!h.panel.lblCantFreeVisible);
     }
 
+    void failureWhileCommittedReleasesTheBlock() {
+        // Memory runs out while the block is committed (here: right after the commit). The
+        // run ends through the failure exit, which gives the block back and the pointer.
+        RunHarness h;
+        h.fake.setBacked(false);
+        h.sample(57, 1 * MB);
+        h.state.setTxtMB(QStringLiteral("2"));
+        h.state.TrayOptimize = QStringLiteral("1");
+        h.timerGraph.stop();
+        h.memory.onCall = [](const QString& call) {
+            if (call == QLatin1String("Commit"))
+                throw std::bad_alloc();
+        };
+
+        h.engine.Optimize_RAM();
+
+        QCOMPARE(h.journal, QStringList({"Sample", "Reserve", "Repaint", "Busy", "Commit",
+                                         "Release", "Default pointer"}));
+        QCOMPARE(h.fake.memoryCalls().back().address, h.fake.memoryCalls().at(1).address);
+        QVERIFY(h.fake.liveBlocks().empty());
+        QCOMPARE(h.log.entries().size(), 4);
+        QVERIFY(!h.panel.lblCantFreeVisible);
+        QVERIFY(h.timerGraph.isActive());
+        QCOMPARE(h.state.TrayOptimize, QStringLiteral("1"));
+        QVERIFY(!h.engine.running());
+    }
+
     void missingLanguageLine_data() {
         QTest::addColumn<int>("lineCount");
         QTest::addColumn<QString>("txtMB");
