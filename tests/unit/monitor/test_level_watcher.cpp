@@ -68,6 +68,9 @@ private slots:
         QTest::newRow("optimal below emergency: above both is optimal")
             << 49 << "50"
             << "40" << 51 << TrayPicture::Green << 3 << "L65";
+        QTest::newRow("load of 0 % shown as an empty row: all free")
+            << 0 << "30"
+            << "70" << 100 << TrayPicture::Green << 3 << "L65";
         QTest::newRow("optimal equal to emergency, just above")
             << 49 << "50"
             << "50" << 51 << TrayPicture::Green << 3 << "L65";
