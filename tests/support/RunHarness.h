@@ -24,36 +24,36 @@
 
 namespace tavlin::test {
 
-/// Forwards to the fake memory services and notes each call in a journal shared with the
-/// window port, so that tests see memory calls and pointer changes in one order. Copies are
-/// noted once per unbroken series ("Move"). `onCall` runs after each noted call, for tests
-/// that script what happens at that moment.
+/// Forwards to memory services (the fake, or the system's) and notes each call in a journal shared
+/// with the window port, so that tests see memory calls and pointer changes in one order. Copies
+/// are noted once per unbroken series ("Move"). `onCall` runs after each noted call, for tests that
+/// script what happens at that moment.
 class JournalingMemory final : public MemoryServices {
 public:
-    JournalingMemory(FakeMemoryServices& fake, QStringList& journal)
-        : m_fake(fake), m_journal(journal) {}
+    JournalingMemory(MemoryServices& inner, QStringList& journal)
+        : m_inner(inner), m_journal(journal) {}
 
     std::function<void(const QString& call)> onCall;
 
     MemoryStatus globalMemoryStatus() override {
-        const MemoryStatus status = m_fake.globalMemoryStatus();
+        const MemoryStatus status = m_inner.globalMemoryStatus();
         note(QStringLiteral("Sample"));
         return status;
     }
-    std::int64_t allocationGranularity() override { return m_fake.allocationGranularity(); }
+    std::int64_t allocationGranularity() override { return m_inner.allocationGranularity(); }
     std::uintptr_t virtualAlloc(std::uintptr_t address, std::int64_t size, std::uint32_t type,
                                 std::uint32_t protect) override {
-        const auto result = m_fake.virtualAlloc(address, size, type, protect);
+        const auto result = m_inner.virtualAlloc(address, size, type, protect);
         note((type & Mem::Reserve) ? QStringLiteral("Reserve") : QStringLiteral("Commit"));
         return result;
     }
     bool virtualFree(std::uintptr_t address, std::int64_t size, std::uint32_t type) override {
-        const bool ok = m_fake.virtualFree(address, size, type);
+        const bool ok = m_inner.virtualFree(address, size, type);
         note((type & Mem::Release) ? QStringLiteral("Release") : QStringLiteral("Decommit"));
         return ok;
     }
     void moveMemory(std::uintptr_t destination, const void* source, std::size_t length) override {
-        m_fake.moveMemory(destination, source, length);
+        m_inner.moveMemory(destination, source, length);
         if (m_journal.isEmpty() || m_journal.last() != QLatin1String("Move"))
             note(QStringLiteral("Move"));
     }
@@ -65,7 +65,7 @@ private:
             onCall(call);
     }
 
-    FakeMemoryServices& m_fake;
+    MemoryServices& m_inner;
     QStringList& m_journal;
 };
 
@@ -74,7 +74,7 @@ constexpr qint64 MB = 1048576; // qint64, so that QTest data columns take it
 struct RunHarness {
     QStringList journal;
     FakeMemoryServices fake;
-    JournalingMemory memory{fake, journal};
+    JournalingMemory memory;
     AppState state;
     MemorySampler sampler{memory};
     ActivityLog log;
@@ -90,8 +90,11 @@ struct RunHarness {
 
     /// Loads a language table of `lineCount` lines "L0", "L1" ... from the numbered fixture;
     /// a short table lacks the lines from lineCount on. The graph timer starts running, as in
-    /// the program.
-    explicit RunHarness(int lineCount = 194, std::int64_t granularity = 65536) {
+    /// the program. With `system` given, the run works on those services instead of the fake
+    /// (and the granularity is theirs).
+    explicit RunHarness(int lineCount = 194, std::int64_t granularity = 65536,
+                        MemoryServices* system = nullptr)
+        : memory(system ? *system : static_cast<MemoryServices&>(fake), journal) {
         window.journal = &journal;
         const QList<QByteArray> lines =
             readFile(sourceDir() + QStringLiteral("/tests/fixtures/numbered-language/LANGUAGE.DRV"))
