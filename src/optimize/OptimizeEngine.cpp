@@ -53,7 +53,8 @@ void OptimizeEngine::Optimize_RAM() {
     try {
         ended = run(held);
     } catch (const std::bad_alloc&) {
-        // The fill buffer could not be built: the run ends like any other failure.
+        // Memory ran out (the fill buffer, or while the block is held): the run ends like
+        // any other failure, and the failure exit gives back what it holds.
         ended = false;
     }
     if (!ended)
