@@ -5,7 +5,10 @@
 #include "DesktopPorts.h"
 #include "LanguageTable.h"
 #include "LevelWatcher.h"
+#include "LoadGraph.h"
 #include "MemorySampler.h"
+#include "OptimizeEngine.h"
+#include "OptimizeRequests.h"
 #include "Platform.h"
 #include "RunPanel.h"
 #include "Startup.h"
@@ -42,6 +45,9 @@ public:
     TrayIcon& tray() { return m_tray; }
     MainWindow& mainWindow() { return *m_main; }
     Startup& startup() { return *m_startup; }
+    LoadGraph& graph() { return m_graph; }
+    OptimizeEngine& engine() { return *m_engine; }
+    OptimizeRequests& requests() { return *m_requests; }
 
 private:
     Startup::Hooks startupHooks();
@@ -56,8 +62,11 @@ private:
     TrayIcon m_tray;
     LevelWatcher m_watcher;
     RunPanel m_runPanel;
+    LoadGraph m_graph;
     std::unique_ptr<MainWindow> m_main;
     std::unique_ptr<WidgetWindowPort> m_mainPort;
+    std::unique_ptr<OptimizeEngine> m_engine;
+    std::unique_ptr<OptimizeRequests> m_requests;
     std::unique_ptr<Startup> m_startup;
 };
 
