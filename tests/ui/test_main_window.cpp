@@ -547,9 +547,13 @@ private slots:
         QCOMPARE(app.log().entries().at(1), QStringLiteral(" Tavlin 1.1.2006 log"));
         QCOMPARE(window.findChild<QListView*>(QStringLiteral("lst_Log"))->model(), &app.log());
 
-        // The close button removes the icon and ends the process.
+        // The close button removes the icon and ends the process. The end is an exception
+        // here, which must not pass through the widget library's frames: they are built without
+        // exception support and would skip their clean-up, so the button's signal is emitted
+        // as its click would emit it.
         QVERIFY_THROWS_EXCEPTION(
-            ProcessEnded, window.findChild<QPushButton*>(QStringLiteral("Command1"))->click());
+            ProcessEnded,
+            emit window.findChild<QPushButton*>(QStringLiteral("Command1"))->clicked());
     }
 };
 
