@@ -64,6 +64,21 @@ private slots:
                                         << QStringList{QString::fromUtf8("Español"), "zwei"};
         QTest::newRow("BOM before an empty first line")
             << QByteArray("\xef\xbb\xbf\r\nzwei") << QStringList{" ", "zwei"};
+        // What editors and disks really produce.
+        QTest::newRow("LF only: one line")
+            << QByteArray("one\ntwo\nthree\n") << QStringList{"one\ntwo\nthree\n"};
+        QTest::newRow("NUL bytes are text")
+            << QByteArray("a\0b\r\n\0\r\nc", 9)
+            << QStringList{QString::fromLatin1("a\0b", 3), QString(QChar(0)), "c"};
+        QTest::newRow("one byte that is no UTF-8 makes the file Windows-1252")
+            << QByteArray("Espa\xc3\xb1ol\r\n\xff\r\n")
+            << QStringList{QString::fromUtf8("EspaÃ±ol"), QString::fromUtf8("ÿ")};
+        QTest::newRow("UTF-8 cut in the middle of a character")
+            << QByteArray("Gr\xc3\xa1\r\n\xe2\x82")
+            << QStringList{QString::fromUtf8("GrÃ¡"), QString::fromUtf8("â‚")};
+        const QByteArray tenMegabytes(10 * 1024 * 1024, 'x');
+        QTest::newRow("one line of 10 MB")
+            << tenMegabytes + "\r\nnext" << QStringList{QString::fromLatin1(tenMegabytes), "next"};
     }
 
     void loading() {
@@ -85,8 +100,16 @@ private slots:
         QCOMPARE(table.LineText(1), QStringLiteral(" "));
     }
 
+    void missingFileGivesEmptyTable_data() {
+        QTest::addColumn<bool>("folder");
+        QTest::newRow("missing") << false;
+        QTest::newRow("a folder of that name") << true;
+    }
     void missingFileGivesEmptyTable() {
+        QFETCH(bool, folder);
         QTemporaryDir empty;
+        if (folder)
+            QVERIFY(QDir(empty.path()).mkpath(QStringLiteral("LANGUAGE.DRV/sub")));
         LanguageTable table;
         LanguageFolder earlier(numberedLines(5));
         table.Set_Language(earlier.dir.path());
