@@ -113,6 +113,69 @@ private slots:
         QCOMPARE(w.requests, 0);
     }
 
+    void typedLevels_data() {
+        // The level fields hold what the user typed; each evaluation reads them afresh.
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<int>("load");
+        QTest::addColumn<QString>("level1");
+        QTest::addColumn<QString>("level3");
+        QTest::addColumn<TrayPicture>("picture");
+        QTest::newRow("blanks around the emergency level") << "en_US" << 70 << " 30 "
+                                                           << "70" << TrayPicture::Red;
+        QTest::newRow("blank inside the emergency level: no number, reached")
+            << "en_US" << 10 << "3 0"
+            << "70" << TrayPicture::Red;
+        QTest::newRow("plus sign") << "en_US" << 70 << "+30"
+                                   << "70" << TrayPicture::Red;
+        QTest::newRow("negative emergency level is never reached") << "en_US" << 95 << "-5"
+                                                                   << "70" << TrayPicture::Yellow;
+        QTest::newRow("decimal point, at or below") << "en_US" << 70 << "30.5"
+                                                    << "70" << TrayPicture::Red;
+        QTest::newRow("decimal point, above") << "en_US" << 69 << "30.5"
+                                              << "70" << TrayPicture::Yellow;
+        QTest::newRow("decimal comma where the point is the separator: reached")
+            << "en_US" << 10 << "30,5"
+            << "70" << TrayPicture::Red;
+        QTest::newRow("decimal comma of the locale, above") << "de_DE" << 69 << "30,5"
+                                                            << "70" << TrayPicture::Yellow;
+        QTest::newRow("decimal point where the comma is the separator: reached")
+            << "de_DE" << 10 << "30.5"
+            << "70" << TrayPicture::Red;
+        QTest::newRow("huge emergency level") << "en_US" << 10 << "99999999999999999999"
+                                              << "70" << TrayPicture::Red;
+        QTest::newRow("huge optimal level is never reached")
+            << "en_US" << 10 << "30"
+            << "99999999999999999999" << TrayPicture::Yellow;
+        QTest::newRow("letter in the optimal level: reached") << "en_US" << 50 << "30"
+                                                              << "7O" << TrayPicture::Green;
+        QTest::newRow("optimal level with a decimal point, below") << "en_US" << 30 << "30"
+                                                                   << "70.5" << TrayPicture::Yellow;
+        QTest::newRow("optimal level with the locale's decimal comma, reached")
+            << "de_DE" << 30 << "30"
+            << "69,5" << TrayPicture::Green;
+    }
+    void typedLevels() {
+        QFETCH(QString, locale);
+        QFETCH(int, load);
+        QFETCH(QString, level1);
+        QFETCH(QString, level3);
+        QFETCH(TrayPicture, picture);
+        QLocale::setDefault(QLocale(locale));
+        WatcherHarness w(load);
+        w.h.state.setTxt_Level1(level1);
+        w.h.state.setTxt_Level3(level3);
+        w.h.state.setCheck1(0);
+
+        w.watcher.evaluate();
+
+        QCOMPARE(w.watcher.ProgressBar2(), 100 - load);
+        QCOMPARE(w.h.tray.pictures, std::vector<TrayPicture>{picture});
+        const int flag = picture == TrayPicture::Red      ? AppState::Emergency
+                         : picture == TrayPicture::Yellow ? AppState::Between
+                                                          : AppState::Optimal;
+        QCOMPARE(w.h.state.LevelFlag, flag);
+    }
+
     void repeatedEvaluation_data() {
         QTest::addColumn<int>("load");
         QTest::addColumn<TrayPicture>("picture");

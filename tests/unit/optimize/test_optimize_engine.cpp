@@ -26,6 +26,11 @@ private slots:
         QTest::newRow("exactly the available memory") << "100" << 100 * MB << "L91";
         QTest::newRow("default size on an idle machine") << "1" << 100 * MB << "L91";
         QTest::newRow("2047 MB below a large available memory") << "2047" << 3000 * MB << "L91";
+        QTest::newRow("blanks around the number") << " 100 " << 100 * MB << "L91";
+        QTest::newRow("plus sign") << "+100" << 100 * MB << "L91";
+        QTest::newRow("grouped thousands") << "1,000" << 1000 * MB << "L91";
+        QTest::newRow("minus zero") << "-0" << 100 * MB << "L90";
+        QTest::newRow("half a megabyte to even 0") << "0.5" << 100 * MB << "L90";
     }
     void refusedAfterOpeningGroup() {
         QFETCH(QString, txtMB);
@@ -60,15 +65,39 @@ private slots:
     }
 
     void silentFailure_data() {
+        QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("txtMB");
-        QTest::newRow("empty") << "";
-        QTest::newRow("letters") << "abc";
-        QTest::newRow("bytes overflow 64 bits") << "8796093022208";
-        QTest::newRow("negative bytes overflow") << "-8796093022209";
-        QTest::newRow("beyond any whole number") << "1e30";
+        QTest::newRow("empty") << "en_US"
+                               << "";
+        QTest::newRow("letters") << "en_US"
+                                 << "abc";
+        QTest::newRow("digits and letters") << "en_US"
+                                            << "12MB";
+        QTest::newRow("blanks only") << "en_US"
+                                     << "   ";
+        QTest::newRow("blank inside the number") << "en_US"
+                                                 << "1 024";
+        QTest::newRow("sign alone") << "en_US"
+                                    << "-";
+        QTest::newRow("two signs") << "en_US"
+                                   << "+-5";
+        QTest::newRow("decimal comma where the point is the separator") << "en_US"
+                                                                        << "2,5";
+        QTest::newRow("decimal point where the comma is the separator") << "de_DE"
+                                                                        << "2.5";
+        QTest::newRow("bytes overflow 64 bits") << "en_US"
+                                                << "8796093022208";
+        QTest::newRow("negative bytes overflow") << "en_US"
+                                                 << "-8796093022209";
+        QTest::newRow("beyond any whole number") << "en_US"
+                                                 << "1e30";
+        QTest::newRow("22 digits") << "en_US"
+                                   << "9999999999999999999999";
     }
     void silentFailure() {
+        QFETCH(QString, locale);
         QFETCH(QString, txtMB);
+        QLocale::setDefault(QLocale(locale));
         RunHarness h;
         h.sample(57, 100 * MB);
         h.state.setTxtMB(txtMB);

@@ -96,15 +96,31 @@ private slots:
     }
 
     void emergencyRequestWithoutNumber_data() {
+        QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("text1");
         QTest::addColumn<bool>("sampled");
-        QTest::newRow("Text1 empty") << "" << true;
-        QTest::newRow("Text1 letters") << "abc" << true;
-        QTest::newRow("row 2 before the first sample") << "256" << false;
+        QTest::newRow("Text1 empty") << "en_US"
+                                     << "" << true;
+        QTest::newRow("Text1 letters") << "en_US"
+                                       << "abc" << true;
+        QTest::newRow("Text1 blanks only") << "en_US"
+                                           << "    " << true;
+        QTest::newRow("Text1 blank inside the number") << "en_US"
+                                                       << "2 56" << true;
+        QTest::newRow("Text1 sign alone") << "en_US"
+                                          << "+" << true;
+        QTest::newRow("Text1 decimal comma where the point is the separator") << "en_US"
+                                                                              << "0,5" << true;
+        QTest::newRow("Text1 decimal point where the comma is the separator") << "de_DE"
+                                                                              << "0.5" << true;
+        QTest::newRow("row 2 before the first sample") << "en_US"
+                                                       << "256" << false;
     }
     void emergencyRequestWithoutNumber() {
+        QFETCH(QString, locale);
         QFETCH(QString, text1);
         QFETCH(bool, sampled);
+        QLocale::setDefault(QLocale(locale));
         RunHarness h;
         if (sampled)
             h.sample(57, 100 * MB);
@@ -142,6 +158,41 @@ private slots:
         QVERIFY(h.requests.FreeMemory());
         QCOMPARE(h.state.txtMB(), txtMB);
         QCOMPARE(h.log.entries().last(), QStringLiteral("L91"));
+    }
+
+    void emergencyRequestReadsText1_data() {
+        QTest::addColumn<QString>("text1");
+        QTest::addColumn<QString>("txtMB");
+        QTest::addColumn<QString>("lastEntry"); // empty: the run ends silently
+        QTest::newRow("blanks around the number") << " 256"
+                                                  << "356"
+                                                  << "L61 57 %";
+        QTest::newRow("plus sign") << "+256"
+                                   << "356"
+                                   << "L61 57 %";
+        // Less than what is free: the block amounts to no memory.
+        QTest::newRow("minus sign") << "-256"
+                                    << "-156"
+                                    << "L90";
+        QTest::newRow("huge number") << "1e30"
+                                     << "1000000000000000000000000000000"
+                                     << "";
+    }
+    void emergencyRequestReadsText1() {
+        QFETCH(QString, text1);
+        QFETCH(QString, txtMB);
+        QFETCH(QString, lastEntry);
+        RunHarness h;
+        h.fake.setBacked(false);
+        h.sample(57, 100 * MB);
+        h.state.setText1(text1);
+
+        QVERIFY(h.requests.FreeMemory());
+
+        QCOMPARE(h.state.txtMB(), txtMB);
+        QCOMPARE(h.log.entries().isEmpty() ? QString() : h.log.entries().last(), lastEntry);
+        QVERIFY(h.timerGraph.isActive());
+        QVERIFY(h.fake.liveBlocks().empty());
     }
 
     void emergencyRequestDroppedDuringRun() {
