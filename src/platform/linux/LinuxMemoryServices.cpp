@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -158,6 +159,14 @@ pageSpan(std::uintptr_t address, std::uint64_t size, std::uintptr_t pageMask) {
     return std::pair{address & ~pageMask, (address + size + pageMask) & ~pageMask};
 }
 
+// Memory plus swap. Each figure fits a signed 64-bit byte count, but a meminfo that claims more
+// than any machine has could make their sum overflow; it stops at the largest value instead.
+std::int64_t memoryPlusSwap(std::int64_t memory, std::int64_t swap) {
+    std::int64_t sum = 0;
+    return __builtin_add_overflow(memory, swap, &sum) ? std::numeric_limits<std::int64_t>::max()
+                                                      : sum;
+}
+
 MemoryStatus composeStatus(const MemInfo& machine, const std::optional<CgroupFigures>& cgroup,
                            std::optional<std::int64_t> vmSizeKiB) {
     std::int64_t total = machine.memTotalKiB * 1024;
@@ -182,8 +191,8 @@ MemoryStatus composeStatus(const MemInfo& machine, const std::optional<CgroupFig
                                     : 100;
     status.dwTotalPhys = total;
     status.dwAvailPhys = available;
-    status.dwTotalPageFile = total + swapTotal;
-    status.dwAvailPageFile = available + swapFree;
+    status.dwTotalPageFile = memoryPlusSwap(total, swapTotal);
+    status.dwAvailPageFile = memoryPlusSwap(available, swapFree);
     status.dwTotalVirtual = kUserAddressSpace;
     status.dwAvailVirtual =
         vmSizeKiB ? std::max<std::int64_t>(0, kUserAddressSpace - *vmSizeKiB * 1024) : 0;

@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include <cstring>
+#include <limits>
 
 using tavlin::LinuxMemoryServices;
 using tavlin::MemoryStatus;
@@ -76,6 +77,7 @@ private slots:
     void cgroupFileGoneFallsBackToMachine();
     void unreadableMeminfoGivesZeros_data();
     void unreadableMeminfoGivesZeros();
+    void figuresBeyondAnyMachineSaturate();
     void commitCheck_data();
     void commitCheck();
     void realBlockLifecycle();
@@ -208,6 +210,27 @@ void TestLinuxMemoryServices::unreadableMeminfoGivesZeros() {
     QCOMPARE(services->globalMemoryStatus(), MemoryStatus{});
     // Nothing known is nothing to commit against.
     QCOMPARE(services->virtualAlloc(0, pageSize(), Mem::Reserve | Mem::Commit, kProtect), 0u);
+}
+
+void TestLinuxMemoryServices::figuresBeyondAnyMachineSaturate() {
+    // The largest figures the parser takes, each just below 2^63 bytes: memory plus swap does
+    // not fit, and the sums stop at the largest value rather than overflow.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(copyTree(::tree("machine"), dir.path()));
+    QVERIFY(tavlin::test::writeFile(dir.filePath("proc/meminfo"),
+                                    "MemTotal: 9007199254740991 kB\n"
+                                    "MemAvailable: 9007199254740991 kB\n"
+                                    "SwapTotal: 9007199254740991 kB\n"
+                                    "SwapFree: 9007199254740991 kB\n"));
+
+    const MemoryStatus status = servicesOn(dir.path())->globalMemoryStatus();
+
+    QCOMPARE(status.dwMemoryLoad, 0LL);
+    QCOMPARE(status.dwTotalPhys, 9007199254740991LL * 1024);
+    QCOMPARE(status.dwAvailPhys, 9007199254740991LL * 1024);
+    QCOMPARE(status.dwTotalPageFile, std::numeric_limits<qint64>::max());
+    QCOMPARE(status.dwAvailPageFile, std::numeric_limits<qint64>::max());
 }
 
 void TestLinuxMemoryServices::commitCheck_data() {
