@@ -1,8 +1,13 @@
 #include "TavlinApp.h"
 
+#include "AboutWindow.h"
 #include "FileNames.h"
+#include "LanguageWindow.h"
 #include "MainWindow.h"
+#include "OptionsFile.h"
+#include "TrayMenu.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 namespace tavlin {
@@ -12,18 +17,31 @@ TavlinApp::TavlinApp(Platform platform, MessageBoxes& messages, ProcessControl& 
       m_sampler(*m_platform.memory), m_watcher(m_state, m_sampler, m_log, m_language, m_tray) {
     m_main = std::make_unique<MainWindow>(m_sampler);
     m_mainPort = std::make_unique<WidgetWindowPort>(*m_main);
-    m_startup = std::make_unique<Startup>(m_platform, *m_mainPort, m_messages, m_process,
-                                          startupHooks());
+    m_startup =
+        std::make_unique<Startup>(m_platform, *m_mainPort, m_messages, m_process, startupHooks());
+    m_updateFolder = QCoreApplication::applicationDirPath();
+
+    m_trayMenu = std::make_unique<TrayMenu>();
+    connect(&m_tray.icon(), &QSystemTrayIcon::activated, m_trayMenu.get(),
+            &TrayMenu::handleActivation);
+    connect(m_trayMenu.get(), &TrayMenu::viewRequested, this, &TavlinApp::restoreMainWindow);
+    connect(m_trayMenu.get(), &TrayMenu::quickSizeRequested, this,
+            &TavlinApp::trayQuickSizeRequested);
+    connect(m_trayMenu.get(), &TrayMenu::closeRequested, this, &TavlinApp::closeCommand);
 }
 
-TavlinApp::~TavlinApp() = default;
+TavlinApp::~TavlinApp() {
+    // The dialogs hold references into this object.
+    delete m_languageWindow;
+    delete m_aboutWindow;
+}
 
 Startup::Hooks TavlinApp::startupHooks() {
     Startup::Hooks hooks;
     hooks.mainLoad = {
         [this] { m_state.InitDir = QDir::currentPath(); },
         [this] { m_language.Set_Language(); },
-        [] { /* captions of the main window */ },
+        [this] { bindMainCaptions(); },
         [this] { m_sampler.readGranularity(); },
         [this] { m_sampler.showGranularity(); },
         [this] { m_sampler.RefreshMemStat(); },
@@ -32,22 +50,92 @@ Startup::Hooks TavlinApp::startupHooks() {
         [this] { m_log.clearAndWriteHeader(); },
     };
     hooks.alreadyRunningText = [this] { return m_language.numberedMessage(104); };
-    hooks.loadOptions = [] {};
+    hooks.loadOptions = [this] { Options_Load(m_state, QDir::currentPath()); };
     hooks.startMinimised = [this] { return m_state.Check3() == 1; };
     hooks.firstRunMarkerExists = [] {
         return fileExistsNoCase(QDir::currentPath(), QStringLiteral("START.1ST"));
     };
-    hooks.showLanguageChooser = [] {};
+    hooks.showLanguageChooser = [this] { openLanguageChooser(); };
     // The load already put the icon up; a refused instance takes it down again.
     hooks.beforeRefusalEnd = [this] { m_tray.RemoveIcon(); };
     return hooks;
 }
 
-void TavlinApp::start() { m_startup->run(); }
+void TavlinApp::start() {
+    m_startup->run();
+}
 
 void TavlinApp::closeCommand() {
     m_tray.RemoveIcon();
     m_process.endNow();
+}
+
+namespace {
+
+/// The main window's binding reaches one control outside the window: the title of the tray
+/// menu's size submenu.
+class MainCaptions final : public CaptionSink {
+public:
+    MainCaptions(CaptionSink* window, TrayMenu& menu) : m_window(window), m_menu(menu) {}
+    void setCaption(const QString& control, const QString& text) override {
+        if (control == QLatin1String("Tavlin_FreeRAM"))
+            m_menu.setFreeRamCaption(text);
+        else if (m_window)
+            m_window->setCaption(control, text);
+    }
+    void setToolTip(const QString& control, const QString& text) override {
+        if (m_window)
+            m_window->setToolTip(control, text);
+    }
+
+private:
+    CaptionSink* m_window;
+    TrayMenu& m_menu;
+};
+
+} // namespace
+
+void TavlinApp::bindMainCaptions() {
+    MainCaptions sink(dynamic_cast<CaptionSink*>(m_main.get()), *m_trayMenu);
+    CaptionBinding::Get_Language_Main(m_language, sink);
+}
+
+void TavlinApp::restoreMainWindow() {
+    m_mainPort->setNormalState();
+    m_mainPort->show();
+}
+
+void TavlinApp::saveOptions() {
+    Options_Save(m_state, m_language, m_messages, QDir::currentPath());
+}
+
+void TavlinApp::openLanguageChooser() {
+    if (m_languageWindow) {
+        m_languageWindow->raise();
+        m_languageWindow->activateWindow();
+        return;
+    }
+    m_languageWindow = new LanguageWindow({m_state, m_language, m_messages, m_process, m_tray,
+                                           *m_mainPort, [this] { bindMainCaptions(); }});
+    m_languageWindow->open();
+}
+
+LanguageWindow* TavlinApp::languageWindow() const {
+    return m_languageWindow;
+}
+
+AboutWindow* TavlinApp::aboutWindow() const {
+    return m_aboutWindow;
+}
+
+void TavlinApp::openAbout() {
+    if (m_aboutWindow) {
+        m_aboutWindow->raise();
+        m_aboutWindow->activateWindow();
+        return;
+    }
+    m_aboutWindow = new AboutWindow(m_language, *m_mainPort, m_messages, m_updateFolder);
+    m_aboutWindow->open();
 }
 
 } // namespace tavlin
