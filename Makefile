@@ -2,13 +2,13 @@
 # every test. Both install the Debian packages they need first.
 
 PACKAGES := cmake ninja-build g++ qt6-base-dev libgtest-dev libbenchmark-dev \
-            xvfb xauth trayer xdotool x11-utils imagemagick desktop-file-utils appstream \
+            xvfb xauth trayer openbox xdotool x11-utils imagemagick desktop-file-utils appstream \
             clang libclang-rt-14-dev
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 BUILD := build
 RUN_DIR := $(BUILD)/run
 
-.PHONY: all deps build test run clean
+.PHONY: all deps build test test-asan fuzz run clean
 
 all: build
 
@@ -28,8 +28,21 @@ build: deps
 test: build
 	ctest --preset default
 
+# Every unit and widget test again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
+test-asan: deps
+	cmake --preset asan
+	cmake --build --preset asan
+	ctest --preset asan
+
+# Each fuzz target for FUZZ_SECONDS (default 60), starting from the committed seed corpora.
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	cmake --preset fuzz
+	cmake --build --preset fuzz
+	@bash tests/fuzz/run-fuzzers.sh build-fuzz $(FUZZ_SECONDS)
+
 run: build
 	@bash tools/run-tavlin.sh "$(BUILD)" "$(RUN_DIR)"
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) build-asan build-fuzz

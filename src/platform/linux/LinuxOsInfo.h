@@ -1,0 +1,22 @@
+#pragma once
+
+#include "OsInfo.h"
+
+#include <string_view>
+
+namespace tavlin {
+
+/// The running kernel's version; Linux needs no common-control set-up.
+class LinuxOsInfo final : public OsInfo {
+public:
+    /// Major and minor number of a kernel release text such as "6.1.0-18-amd64" (6 and 1);
+    /// {0, 0} when the text does not start with "<major>.<minor>".
+    static OsVersion parseKernelRelease(std::string_view release);
+
+    /// The version from uname(); {0, 0} when uname fails.
+    OsVersion version() override;
+    /// Does nothing and returns false: there are no common controls to register on Linux.
+    bool initCommonControlsEx(std::uint32_t dwICC) override;
+};
+
+} // namespace tavlin

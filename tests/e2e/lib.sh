@@ -1,0 +1,148 @@
+# Shared set-up of the end-to-end tests: a private X server with a window manager and
+# `trayer` as the tray host, a throwaway folder laid out as an installation, and helpers
+# that look at what a person can see from outside (mapped windows, tray icons, files).
+# Sourced by each test; needs TAVLIN_EXE, TAVLIN_SOURCE_DIR and TAVLIN_SCREENSHOTS.
+set -euo pipefail
+
+: "${TAVLIN_EXE:?path of the tavlin program}"
+: "${TAVLIN_SOURCE_DIR:?root of the source tree}"
+SHOTS=${TAVLIN_SCREENSHOTS:-$PWD/screenshots}
+E2E_NAME=$(basename "$0" .sh)
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/tavlin-e2e.XXXXXX")
+APPDIR=$WORK/app
+PIDS=()
+TAV_PID=
+mkdir -p "$SHOTS" "$APPDIR" "$WORK/runtime"
+chmod 700 "$WORK/runtime"
+# A private runtime folder: the single-instance lock of a Tavlin the developer runs is not ours.
+export XDG_RUNTIME_DIR=$WORK/runtime
+export LC_ALL=C.UTF-8
+
+cleanup() {
+    local pid
+    for pid in ${TAV_PID:-} "${PIDS[@]}"; do
+        kill "$pid" 2>/dev/null || true
+    done
+    wait 2>/dev/null || true
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL ($E2E_NAME): $*" >&2
+    shot failure || true
+    exit 1
+}
+
+# wait_until <seconds> <command...>: polls the command ten times a second.
+wait_until() {
+    local seconds=$1
+    shift
+    local i
+    for ((i = 0; i < seconds * 10; i++)); do
+        if "$@" >/dev/null 2>&1; then return 0; fi
+        sleep 0.1
+    done
+    return 1
+}
+
+start_display() {
+    local fifo=$WORK/displayfd
+    mkfifo "$fifo"
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+    PIDS+=($!)
+    local number
+    read -r number <"$fifo"
+    export DISPLAY=:$number
+    wait_until 10 xdpyinfo || fail "X server did not come up"
+    # The tray host starts once the window manager has taken the screen. A window manager
+    # that starts while the server still settles can fail to connect: give it three tries.
+    local try
+    for try in 1 2 3; do
+        openbox >"$WORK/openbox.log" 2>&1 &
+        PIDS+=($!)
+        if wait_until 5 bash -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'"; then
+            break
+        fi
+        [ "$try" = 3 ] && fail "window manager did not come up: $(cat "$WORK/openbox.log")"
+    done
+    trayer --edge bottom --align right --widthtype request --height 24 >/dev/null 2>&1 &
+    PIDS+=($!)
+    wait_until 10 tray_panel || fail "tray host did not come up"
+}
+
+# install_layout [first-run]: the shipped languages; LANGUAGE.DRV (English) on a normal
+# installation, the first-run marker instead on a first run.
+install_layout() {
+    cp -r "$TAVLIN_SOURCE_DIR/lang" "$APPDIR/"
+    if [ "${1:-}" = first-run ]; then
+        : >"$APPDIR/START.1ST"
+    else
+        cp "$TAVLIN_SOURCE_DIR/lang/English/English.drv" "$APPDIR/LANGUAGE.DRV"
+    fi
+}
+
+start_tavlin() {
+    (cd "$APPDIR" && exec "$TAVLIN_EXE") >"$WORK/tavlin.log" 2>&1 &
+    TAV_PID=$!
+}
+
+running() { kill -0 "$1" 2>/dev/null; }
+
+# The id of the first viewable top-level window whose name matches the extended regex. The
+# icons embedded in the tray carry the program's name too; they are children of the tray.
+window() {
+    local id
+    for id in $(xdotool search --onlyvisible --name "$1" 2>/dev/null); do
+        if xwininfo -id "$id" | grep -q 'Relative upper-left X: *-\?[0-9]' &&
+            [ "$(xdotool getwindowgeometry "$id" | grep -Eo '[0-9]+x[0-9]+' | cut -dx -f1)" -gt 64 ]; then
+            echo "$id"
+            return
+        fi
+    done
+}
+window_shown() { [ -n "$(window "$1")" ]; }
+window_gone() { [ -z "$(window "$1")" ]; }
+
+tray_panel() { xdotool search --onlyvisible --name '^panel$' 2>/dev/null | head -1; }
+
+# Tavlin's icons that the tray host has embedded.
+tray_icons() {
+    local panel
+    panel=$(tray_panel)
+    [ -n "$panel" ] || { echo 0; return; }
+    xwininfo -tree -id "$panel" | grep -c '("tavlin" ' || true
+}
+tray_icons_are() { [ "$(tray_icons)" = "$1" ]; }
+
+# Screen position of the centre of Tavlin's first tray icon.
+tray_icon_centre() {
+    local panel line
+    panel=$(tray_panel)
+    line=$(xwininfo -tree -id "$panel" | grep '("tavlin" ' | head -1)
+    local size abs
+    size=$(echo "$line" | grep -Eo '[0-9]+x[0-9]+\+' | head -1 | tr -d '+')
+    abs=$(echo "$line" | grep -Eo '\+-?[0-9]+\+-?[0-9]+$')
+    local w=${size%x*} h=${size#*x}
+    local x y
+    x=$(echo "$abs" | cut -d+ -f2)
+    y=$(echo "$abs" | cut -d+ -f3)
+    echo "$((x + w / 2)) $((y + h / 2))"
+}
+
+# click <window id> <x> <y> [button]: a click at a position inside the window's client area.
+click() {
+    xdotool mousemove --window "$1" "$2" "$3" click "${4:-1}"
+}
+
+# press <window id> <keys...>: activates the window and types the keys as a person would.
+press() {
+    local id=$1
+    shift
+    xdotool windowactivate --sync "$id" >/dev/null 2>&1 || xdotool windowfocus "$id" || true
+    xdotool key --clearmodifiers "$@"
+}
+
+shot() { import -window root "$SHOTS/$E2E_NAME-$1.png"; }
+
+pass() { echo "PASS ($E2E_NAME)"; }

@@ -1,0 +1,266 @@
+// The language folders shipped under lang/: every folder must be installable by the language
+// chooser and give every caption, tooltip, message and log word the program looks up.
+
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QStringDecoder>
+#include <QTest>
+
+namespace {
+
+constexpr int kLineCount = 194; // lines 0 to 193
+constexpr int kFlagWidth = 40;
+constexpr int kFlagHeight = 26;
+const QString kPlaceholder = QStringLiteral("-");
+
+/// How a looked-up line is shown, which decides what its text must look like.
+enum class Use {
+    Text,       ///< shown as it stands (names, messages, link, list title)
+    PanelTitle, ///< panel caption, also a tooltip: short, no access key
+    Tooltip,    ///< tooltip only: an "&" would be shown, so none
+    Label,      ///< caption followed by a value or a field: ends in ":"
+    Button,     ///< button caption with exactly one access key
+    CheckBox,   ///< check-box caption in the configuration panel
+    LogWord,    ///< log entry word followed by " " and a date, time or figure
+    Refusal,    ///< refusal line in a narrow label and in the log
+};
+
+/// Every line the program looks up, with the way it is shown.
+const QList<QPair<int, Use>>& catalogue() {
+    static const QList<QPair<int, Use>> lines = {
+        {2, Use::Text},        {3, Use::Text},        {4, Use::Text},        {5, Use::Text},
+        {26, Use::PanelTitle}, {27, Use::PanelTitle}, {28, Use::PanelTitle}, {29, Use::Label},
+        {30, Use::Label},      {31, Use::Label},      {32, Use::Label},      {33, Use::Label},
+        {34, Use::Tooltip},    {35, Use::Tooltip},    {36, Use::Button},     {38, Use::Button},
+        {39, Use::Label},      {40, Use::PanelTitle}, {44, Use::Label},      {45, Use::Label},
+        {46, Use::CheckBox},   {47, Use::CheckBox},   {48, Use::CheckBox},   {50, Use::Button},
+        {51, Use::Button},     {52, Use::Tooltip},    {53, Use::Tooltip},    {60, Use::LogWord},
+        {61, Use::LogWord},    {62, Use::LogWord},    {63, Use::LogWord},    {64, Use::LogWord},
+        {65, Use::LogWord},    {90, Use::Refusal},    {91, Use::Refusal},    {92, Use::Text},
+        {94, Use::Refusal},    {98, Use::Text},       {104, Use::Text},      {120, Use::Text},
+        {121, Use::Button},    {189, Use::Text},      {190, Use::Button},    {191, Use::Button},
+        {192, Use::Text},      {193, Use::Button},
+    };
+    return lines;
+}
+
+/// The shipped folders and the name of their language in that language (line 4).
+const QList<QPair<QString, QString>>& shippedFolders() {
+    static const QList<QPair<QString, QString>> folders = {
+        {QStringLiteral("English"), QStringLiteral("English")},
+        {QStringLiteral("Espanol"), QStringLiteral("Espa\u00f1ol")},
+        {QStringLiteral("Italiano"), QStringLiteral("Italiano")},
+    };
+    return folders;
+}
+
+QString langDir() {
+    return tavlin::test::sourceDir() + QStringLiteral("/lang");
+}
+
+QString drvPath(const QString& folder) {
+    return langDir() + QLatin1Char('/') + folder + QLatin1Char('/') + folder +
+           QStringLiteral(".drv");
+}
+
+/// The lines of a language file that ends every line with CR LF, decoded as UTF-8.
+QStringList readLines(const QString& folder) {
+    const QByteArray bytes = tavlin::test::readFile(drvPath(folder));
+    QStringList lines = QString::fromUtf8(bytes).split(QStringLiteral("\r\n"));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast(); // the terminator of the last line
+    return lines;
+}
+
+/// The characters that "&" marks as access keys, in lower case; "&&" stands for a shown "&".
+/// An "&" that marks no letter or digit gives a question mark.
+QString accessKeys(const QString& text) {
+    QString keys;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) != QLatin1Char('&'))
+            continue;
+        if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('&'))
+            ++i;
+        else if (i + 1 < text.size() && text.at(i + 1).isLetterOrNumber())
+            keys += text.at(i + 1).toLower();
+        else
+            keys += QLatin1Char('?');
+    }
+    return keys;
+}
+
+} // namespace
+
+class TestShippedLanguages : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void fileFormat_data();
+    void fileFormat();
+    void folderAndPictures_data();
+    void folderAndPictures();
+    void catalogueTexts_data();
+    void catalogueTexts();
+    void accessKeysDistinct_data();
+    void accessKeysDistinct();
+};
+
+void TestShippedLanguages::initTestCase() {
+    QVERIFY2(!tavlin::test::sourceDir().isEmpty(), "TAVLIN_SOURCE_DIR is not set");
+    QVERIFY2(QFileInfo(langDir()).isDir(), qPrintable(langDir()));
+}
+
+void TestShippedLanguages::fileFormat_data() {
+    QTest::addColumn<QString>("folder");
+    for (const auto& [folder, name] : shippedFolders())
+        QTest::newRow(qPrintable(folder)) << folder;
+}
+
+// The reader ends a line at CR LF or at a lone CR and keeps a lone LF as text, so a stray CR
+// or LF would shift or merge lines; the text must be UTF-8 so that it is not read as ANSI.
+void TestShippedLanguages::fileFormat() {
+    QFETCH(QString, folder);
+    const QByteArray bytes = tavlin::test::readFile(drvPath(folder));
+    QVERIFY2(!bytes.isEmpty(), qPrintable(drvPath(folder)));
+
+    QCOMPARE(bytes.count("\r\n"), kLineCount);
+    QCOMPARE(bytes.count('\r'), kLineCount);
+    QCOMPARE(bytes.count('\n'), kLineCount);
+    QVERIFY2(bytes.endsWith("\r\n"), "the last line lacks its CR LF");
+    QVERIFY2(!bytes.startsWith("\xEF\xBB\xBF"), "the file starts with a byte order mark");
+
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
+    QVERIFY2(!utf8.hasError(), "the file is not valid UTF-8");
+    QVERIFY(!text.contains(QChar(0)));
+    QCOMPARE(readLines(folder).size(), kLineCount);
+}
+
+void TestShippedLanguages::folderAndPictures_data() {
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("languageName");
+    for (const auto& [folder, name] : shippedFolders())
+        QTest::newRow(qPrintable(folder)) << folder << name;
+}
+
+// The chooser installs the folder's alphabetically first *.drv, shows its first *.jpg, and
+// finds the active language's flag through line 5 as lang/<line 5>/<line 5>_2.jpg.
+void TestShippedLanguages::folderAndPictures() {
+    QFETCH(QString, folder);
+    QFETCH(QString, languageName);
+    const QStringList lines = readLines(folder);
+    QCOMPARE(lines.size(), kLineCount);
+
+    QCOMPARE(lines.at(5), folder);
+    QCOMPARE(lines.at(4), languageName);
+
+    const QDir dir(langDir() + QLatin1Char('/') + folder);
+    QCOMPARE(dir.entryList({QStringLiteral("*.drv")}, QDir::Files, QDir::Name),
+             QStringList{folder + QStringLiteral(".drv")});
+
+    const QString flagName = lines.at(5) + QStringLiteral("_2.jpg");
+    QVERIFY2(dir.exists(flagName), qPrintable(dir.filePath(flagName)));
+
+    const QStringList pictures = dir.entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);
+    QVERIFY(pictures.contains(flagName));
+    QVERIFY2(pictures.size() >= 2, "the folder needs its flag and one more picture");
+    for (const QString& picture : pictures) {
+        QImage image;
+        QVERIFY2(image.load(dir.filePath(picture), "JPEG"), qPrintable(picture));
+        QCOMPARE(image.size(), QSize(kFlagWidth, kFlagHeight));
+    }
+}
+
+void TestShippedLanguages::catalogueTexts_data() {
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<int>("use");
+    for (const auto& [folder, name] : shippedFolders()) {
+        for (const auto& [line, use] : catalogue()) {
+            QTest::addRow("%s line %d", qPrintable(folder), line)
+                << folder << line << static_cast<int>(use);
+        }
+    }
+}
+
+// Every looked-up line holds a real text that fits where it is shown.
+void TestShippedLanguages::catalogueTexts() {
+    QFETCH(QString, folder);
+    QFETCH(int, line);
+    QFETCH(int, use);
+    const QStringList lines = readLines(folder);
+    QCOMPARE(lines.size(), kLineCount);
+    const QString text = lines.at(line);
+
+    QVERIFY2(!text.trimmed().isEmpty(), "empty text");
+    QVERIFY2(text != kPlaceholder, "placeholder instead of a text");
+    // Leading or trailing blanks would show in captions and double the blanks in log entries.
+    QCOMPARE(text, text.trimmed());
+
+    switch (static_cast<Use>(use)) {
+    case Use::Text:
+        break;
+    case Use::PanelTitle:
+        QCOMPARE(accessKeys(text), QString());
+        QVERIFY2(text.size() <= 25, qPrintable(text));
+        break;
+    case Use::Tooltip:
+        QVERIFY2(!text.contains(QLatin1Char('&')), qPrintable(text));
+        break;
+    case Use::Label:
+        QVERIFY2(text.endsWith(QLatin1Char(':')), qPrintable(text));
+        QVERIFY2(text.size() <= 30, qPrintable(text));
+        break;
+    case Use::Button:
+        QCOMPARE(accessKeys(text).size(), 1);
+        QVERIFY2(accessKeys(text) != QStringLiteral("?"), qPrintable(text));
+        QVERIFY2(text.size() <= 20, qPrintable(text));
+        break;
+    case Use::CheckBox:
+        QVERIFY2(!accessKeys(text).contains(QLatin1Char('?')), qPrintable(text));
+        QVERIFY2(text.size() <= 45, qPrintable(text));
+        break;
+    case Use::LogWord:
+        QVERIFY2(text.size() <= 40, qPrintable(text));
+        break;
+    case Use::Refusal:
+        QVERIFY2(text.size() <= 55, qPrintable(text));
+        break;
+    }
+}
+
+void TestShippedLanguages::accessKeysDistinct_data() {
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QList<int>>("buttons");
+    for (const auto& [folder, name] : shippedFolders()) {
+        // Clear log, Go, Close and Save are on the main window together.
+        QTest::addRow("%s main window", qPrintable(folder)) << folder << QList<int>{36, 38, 50, 51};
+        // OK, Cancel and Refresh of the language chooser.
+        QTest::addRow("%s language chooser", qPrintable(folder))
+            << folder << QList<int>{190, 191, 193};
+    }
+}
+
+// Two buttons of one window with the same access key leave one of them out of reach.
+void TestShippedLanguages::accessKeysDistinct() {
+    QFETCH(QString, folder);
+    QFETCH(QList<int>, buttons);
+    const QStringList lines = readLines(folder);
+    QCOMPARE(lines.size(), kLineCount);
+
+    QStringList seen;
+    for (const int line : buttons) {
+        const QString key = accessKeys(lines.at(line));
+        QCOMPARE(key.size(), 1);
+        QVERIFY2(!seen.contains(key),
+                 qPrintable(QStringLiteral("line %1 repeats access key %2").arg(line).arg(key)));
+        seen << key;
+    }
+}
+
+QTEST_GUILESS_MAIN(TestShippedLanguages)
+#include "TestShippedLanguages.moc"

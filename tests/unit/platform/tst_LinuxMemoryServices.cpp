@@ -1,0 +1,367 @@
+#include "LinuxMemoryServices.h"
+#include "MemInfoParser.h"
+
+#include "TestSupport.h"
+
+#include <QtTest>
+
+#include <cstring>
+
+using tavlin::LinuxMemoryServices;
+using tavlin::MemoryStatus;
+namespace Mem = tavlin::Mem;
+
+namespace {
+
+constexpr qint64 MiB = 1024 * 1024;
+constexpr qint64 GiB = 1024 * MiB;
+// What callers pass for every reservation and commit: read-write, no caching.
+constexpr std::uint32_t kProtect = Mem::PageReadWrite | Mem::PageNoCache;
+
+QString tree(const QString& name) {
+    return tavlin::test::fixturesDir() + "/platform/" + name;
+}
+
+std::unique_ptr<LinuxMemoryServices> servicesOn(const QString& root) {
+    return std::make_unique<LinuxMemoryServices>((root + "/proc").toStdString(),
+                                                 (root + "/sys").toStdString());
+}
+
+qint64 pageSize() {
+    return LinuxMemoryServices().allocationGranularity();
+}
+
+bool copyTree(const QString& from, const QString& to) {
+    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        if (!tavlin::test::writeFile(to + source.mid(from.size()), tavlin::test::readFile(source)))
+            return false;
+    }
+    return true;
+}
+
+// Protection of the mapping that holds `address` as /proc/self/maps shows it ("rw-p",
+// "---p" …), or an empty text when nothing is mapped there.
+QString mappingPermissions(std::uintptr_t address) {
+    const QList<QByteArray> lines = tavlin::test::readFile("/proc/self/maps").split('\n');
+    for (const QByteArray& line : lines) {
+        const QList<QByteArray> fields = line.split(' ');
+        const QList<QByteArray> range = fields.value(0).split('-');
+        if (range.size() != 2)
+            continue;
+        if (address >= range[0].toULongLong(nullptr, 16) &&
+            address < range[1].toULongLong(nullptr, 16))
+            return QString::fromLatin1(fields.value(1));
+    }
+    return {};
+}
+
+qint64 realVmSizeBytes() {
+    const QByteArray status = tavlin::test::readFile("/proc/self/status");
+    return tavlin::parseVmSizeKiB(std::string_view(status.constData(), status.size()))
+               .value_or(-1) *
+           1024;
+}
+
+} // namespace
+
+class TestLinuxMemoryServices : public QObject {
+    Q_OBJECT
+
+private slots:
+    void statusFromTree_data();
+    void statusFromTree();
+    void cgroupFileGoneFallsBackToMachine_data();
+    void cgroupFileGoneFallsBackToMachine();
+    void unreadableMeminfoGivesZeros_data();
+    void unreadableMeminfoGivesZeros();
+    void commitCheck_data();
+    void commitCheck();
+    void realBlockLifecycle();
+    void allocMisuseRefused_data();
+    void allocMisuseRefused();
+    void freeMisuseRefused_data();
+    void freeMisuseRefused();
+};
+
+void TestLinuxMemoryServices::statusFromTree_data() {
+    QTest::addColumn<QString>("tree");
+    QTest::addColumn<qint64>("load");
+    QTest::addColumn<qint64>("totalPhys");
+    QTest::addColumn<qint64>("availPhys");
+    QTest::addColumn<qint64>("totalPageFile");
+    QTest::addColumn<qint64>("availPageFile");
+
+    // 16 GiB machine, 5 GiB available (68.75 % in use), 4 GiB swap of which 3 GiB free.
+    QTest::newRow("machine") << "machine" << 69LL << 16 * GiB << 5 * GiB << 20 * GiB << 8 * GiB;
+    QTest::newRow("v2 no limit (max)")
+        << "cgroup-v2-max" << 69LL << 16 * GiB << 5 * GiB << 20 * GiB << 8 * GiB;
+    QTest::newRow("v1 no limit (9223372036854771712)")
+        << "cgroup-v1-unlimited" << 69LL << 16 * GiB << 5 * GiB << 20 * GiB << 8 * GiB;
+    // Limit 2 GiB, 1100 MiB charged of which 200 MiB inactive file pages: 900 MiB held.
+    // Swap limit 1 GiB, 256 MiB of it used.
+    QTest::newRow("v2 limit below the machine")
+        << "cgroup-v2-limited" << 44LL << 2 * GiB << 1148 * MiB << 3 * GiB << (1148 + 768) * MiB;
+    // Leaf 6 GiB with 5 GiB left; its parent 4 GiB with 3300 MiB charged, 1000 MiB inactive:
+    // the parent leaves less and binds. No swap account there: the machine's swap.
+    QTest::newRow("v2 limit on a parent") << "cgroup-v2-parent-limit" << 56LL << 4 * GiB
+                                          << 1796 * MiB << 8 * GiB << (1796 + 3072) * MiB;
+    // Limit 8 GiB with 1 GiB charged, but the machine has only 512 MiB available.
+    QTest::newRow("v2 limit above what the machine has")
+        << "cgroup-v2-host-busy" << 94LL << 8 * GiB << 512 * MiB << 12 * GiB << (512 + 3072) * MiB;
+    // Limit 1 GiB, 600 MiB charged, total_inactive_file 100 MiB (the local inactive_file of
+    // 50 MiB is not the one). memsw: 1536 MiB for memory and swap, 700 MiB used.
+    QTest::newRow("v1 limit below the machine (hybrid system)")
+        << "cgroup-v1-limited" << 49LL << 1 * GiB << 524 * MiB << 1536 * MiB << (524 + 412) * MiB;
+}
+
+void TestLinuxMemoryServices::statusFromTree() {
+    QFETCH(QString, tree);
+    QFETCH(qint64, load);
+    QFETCH(qint64, totalPhys);
+    QFETCH(qint64, availPhys);
+    QFETCH(qint64, totalPageFile);
+    QFETCH(qint64, availPageFile);
+
+    const MemoryStatus status = servicesOn(::tree(tree))->globalMemoryStatus();
+
+    QCOMPARE(status.dwMemoryLoad, load);
+    QCOMPARE(status.dwTotalPhys, totalPhys);
+    QCOMPARE(status.dwAvailPhys, availPhys);
+    QCOMPARE(status.dwTotalPageFile, totalPageFile);
+    QCOMPARE(status.dwAvailPageFile, availPageFile);
+    // Every tree's process maps 1 GiB (VmSize).
+    QVERIFY(status.dwTotalVirtual > 1 * GiB);
+    QCOMPARE(status.dwAvailVirtual, status.dwTotalVirtual - 1 * GiB);
+}
+
+void TestLinuxMemoryServices::cgroupFileGoneFallsBackToMachine_data() {
+    QTest::addColumn<QString>("tree");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("replacement"); // null: the file is deleted
+
+    const QString v2 = "sys/fs/cgroup/tavlin.slice/app.scope/";
+    const QString v1 = "sys/fs/cgroup/memory/docker/4f2a/";
+    QTest::newRow("v2 memory.max gone") << "cgroup-v2-limited" << v2 + "memory.max" << QByteArray();
+    QTest::newRow("v2 memory.current gone")
+        << "cgroup-v2-limited" << v2 + "memory.current" << QByteArray();
+    QTest::newRow("v2 memory.stat gone")
+        << "cgroup-v2-limited" << v2 + "memory.stat" << QByteArray();
+    QTest::newRow("v2 memory.current garbled")
+        << "cgroup-v2-limited" << v2 + "memory.current" << QByteArray("garbage\n");
+    QTest::newRow("v1 memory.limit_in_bytes gone")
+        << "cgroup-v1-limited" << v1 + "memory.limit_in_bytes" << QByteArray();
+    QTest::newRow("v1 memory.usage_in_bytes gone")
+        << "cgroup-v1-limited" << v1 + "memory.usage_in_bytes" << QByteArray();
+    QTest::newRow("v1 memory.stat without total_inactive_file")
+        << "cgroup-v1-limited" << v1 + "memory.stat" << QByteArray("inactive_file 5\n");
+    QTest::newRow("/proc/self/cgroup gone") << "cgroup-v2-limited"
+                                            << "proc/self/cgroup" << QByteArray();
+}
+
+void TestLinuxMemoryServices::cgroupFileGoneFallsBackToMachine() {
+    QFETCH(QString, tree);
+    QFETCH(QString, file);
+    QFETCH(QByteArray, replacement);
+
+    // All trees share the machine's meminfo and status.
+    const MemoryStatus machine = servicesOn(::tree("machine"))->globalMemoryStatus();
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(copyTree(::tree(tree), dir.path()));
+    const auto services = servicesOn(dir.path());
+
+    const MemoryStatus inGroup = services->globalMemoryStatus();
+    QVERIFY(inGroup.dwTotalPhys < machine.dwTotalPhys);
+
+    const QString path = dir.filePath(file);
+    QVERIFY(replacement.isNull() ? QFile::remove(path)
+                                 : tavlin::test::writeFile(path, replacement));
+    QCOMPARE(services->globalMemoryStatus(), machine);
+}
+
+void TestLinuxMemoryServices::unreadableMeminfoGivesZeros_data() {
+    QTest::addColumn<QByteArray>("meminfo"); // null: no file
+    QTest::addColumn<bool>("folder");        // a folder stands where the file should be
+
+    QTest::newRow("missing") << QByteArray() << false;
+    QTest::newRow("a folder") << QByteArray() << true;
+    QTest::newRow("empty") << QByteArray("") << false;
+    QTest::newRow("garbled") << QByteArray("MemTotal: lots kB\nMemAvailable: 1 kB\n") << false;
+}
+
+void TestLinuxMemoryServices::unreadableMeminfoGivesZeros() {
+    QFETCH(QByteArray, meminfo);
+    QFETCH(bool, folder);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(copyTree(::tree("cgroup-v2-limited"), dir.path()));
+    QVERIFY(QFile::remove(dir.filePath("proc/meminfo")));
+    if (folder)
+        QVERIFY(QDir(dir.path()).mkpath("proc/meminfo"));
+    else if (!meminfo.isNull())
+        QVERIFY(tavlin::test::writeFile(dir.filePath("proc/meminfo"), meminfo));
+    const auto services = servicesOn(dir.path());
+
+    QCOMPARE(services->globalMemoryStatus(), MemoryStatus{});
+    // Nothing known is nothing to commit against.
+    QCOMPARE(services->virtualAlloc(0, pageSize(), Mem::Reserve | Mem::Commit, kProtect), 0u);
+}
+
+void TestLinuxMemoryServices::commitCheck_data() {
+    QTest::addColumn<QString>("tree");
+    QTest::addColumn<qint64>("bytes");
+    QTest::addColumn<bool>("fits");
+
+    // 2 GiB machine: 10 % is less than 256 MiB, so 256 MiB stay in reserve. 288 MiB available
+    // plus 16 MiB free swap leave exactly 48 MiB.
+    QTest::newRow("256 MiB reserve, block that fits") << "commit-reserve-floor" << 48 * MiB << true;
+    QTest::newRow("256 MiB reserve, one page more")
+        << "commit-reserve-floor" << 48 * MiB + pageSize() << false;
+    // 16 GiB machine without swap: 10 % (1717986918 bytes) stay in reserve, which leaves
+    // 64 MiB and 410 bytes of the 1743258 KiB available.
+    QTest::newRow("10 % reserve, block that fits") << "commit-reserve-tenth" << 64 * MiB << true;
+    QTest::newRow("10 % reserve, one page more")
+        << "commit-reserve-tenth" << 64 * MiB + pageSize() << false;
+}
+
+void TestLinuxMemoryServices::commitCheck() {
+    QFETCH(QString, tree);
+    QFETCH(qint64, bytes);
+    QFETCH(bool, fits);
+    const auto services = servicesOn(::tree(tree));
+
+    // Reserve and commit in one call: a refusal leaves nothing mapped.
+    const qint64 vmBefore = realVmSizeBytes();
+    const std::uintptr_t block =
+        services->virtualAlloc(0, bytes, Mem::Reserve | Mem::Commit, kProtect);
+    QCOMPARE(block != 0, fits);
+    if (block) {
+        QCOMPARE(mappingPermissions(block), QStringLiteral("rw-p"));
+        services->moveMemory(block + bytes - 1, "z", 1);
+        QCOMPARE(*reinterpret_cast<const char*>(block + bytes - 1), 'z');
+        QVERIFY(services->virtualFree(block, 0, Mem::Release));
+    } else {
+        QVERIFY(realVmSizeBytes() - vmBefore < bytes / 2);
+    }
+
+    // Commit of a reservation: a refusal keeps the reservation, still inaccessible.
+    const std::uintptr_t base = services->virtualAlloc(0, bytes, Mem::Reserve, kProtect);
+    QVERIFY(base != 0);
+    QCOMPARE(services->virtualAlloc(base, bytes, Mem::Commit, kProtect) == base, fits);
+    QCOMPARE(mappingPermissions(base), fits ? QStringLiteral("rw-p") : QStringLiteral("---p"));
+    QVERIFY(services->virtualFree(base, 0, Mem::Release));
+}
+
+void TestLinuxMemoryServices::realBlockLifecycle() {
+    LinuxMemoryServices services; // the real /proc and /sys
+    const qint64 bytes = 1 * MiB;
+    const qint64 page = services.allocationGranularity();
+    const MemoryStatus status = services.globalMemoryStatus();
+    if (!LinuxMemoryServices::commitFits(status, bytes))
+        QSKIP("this machine has too little memory free to commit 1 MiB safely");
+
+    const std::uintptr_t base = services.virtualAlloc(0, bytes, Mem::Reserve, kProtect);
+    QVERIFY(base != 0);
+    QCOMPARE(base % static_cast<std::uintptr_t>(page), 0u);
+    QCOMPARE(mappingPermissions(base), QStringLiteral("---p"));
+    // The block lies inside the address space the report gives, and takes some of it.
+    QVERIFY(static_cast<qint64>(base) + bytes <= status.dwTotalVirtual);
+    QVERIFY(status.dwAvailVirtual > 0 && status.dwAvailVirtual < status.dwTotalVirtual);
+
+    QCOMPARE(services.virtualAlloc(base, bytes, Mem::Commit, kProtect), base);
+    QCOMPARE(mappingPermissions(base + bytes - 1), QStringLiteral("rw-p"));
+
+    // Written page by page, as an optimisation run does.
+    QByteArray fill(page, 'a');
+    for (qint64 offset = 0; offset < bytes; offset += page)
+        services.moveMemory(base + offset, fill.constData(), fill.size());
+    const auto* bytesAt = reinterpret_cast<const unsigned char*>(base);
+    QCOMPARE(std::count(bytesAt, bytesAt + bytes, 'a'), bytes);
+
+    // Decommit drops the contents and makes the range inaccessible again.
+    QVERIFY(services.virtualFree(base, bytes, Mem::Decommit));
+    QCOMPARE(mappingPermissions(base), QStringLiteral("---p"));
+    QCOMPARE(services.virtualAlloc(base, bytes, Mem::Commit, kProtect), base);
+    QCOMPARE(std::count(bytesAt, bytesAt + bytes, 0), bytes);
+
+    QVERIFY(services.virtualFree(base, 0, Mem::Release));
+    QCOMPARE(mappingPermissions(base), QString());
+    QVERIFY(!services.virtualFree(base, 0, Mem::Release));
+}
+
+void TestLinuxMemoryServices::allocMisuseRefused_data() {
+    QTest::addColumn<bool>("atBlock");      // address: the test block (4 pages), or else 0
+    QTest::addColumn<qint64>("pageOffset"); // pages past the block's start
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<uint>("type");
+    QTest::addColumn<uint>("protect");
+    const qint64 page = pageSize();
+
+    QTest::newRow("reserve of 0 bytes")
+        << false << 0LL << 0LL << uint(Mem::Reserve) << uint(kProtect);
+    QTest::newRow("reserve of a negative size")
+        << false << 0LL << -page << uint(Mem::Reserve) << uint(kProtect);
+    QTest::newRow("reserve at a chosen address")
+        << true << 0LL << page << uint(Mem::Reserve) << uint(kProtect);
+    QTest::newRow("commit without a reservation")
+        << false << 0LL << page << uint(Mem::Commit) << uint(kProtect);
+    QTest::newRow("commit past the reservation's end")
+        << true << 2LL << 3 * page << uint(Mem::Commit) << uint(kProtect);
+    QTest::newRow("read-only protection") << false << 0LL << page << uint(Mem::Reserve) << 0x02u;
+    QTest::newRow("unknown allocation type") << false << 0LL << page << 0x80000u << uint(kProtect);
+}
+
+void TestLinuxMemoryServices::allocMisuseRefused() {
+    QFETCH(bool, atBlock);
+    QFETCH(qint64, pageOffset);
+    QFETCH(qint64, size);
+    QFETCH(uint, type);
+    QFETCH(uint, protect);
+    LinuxMemoryServices services;
+    const qint64 page = services.allocationGranularity();
+    const std::uintptr_t block = services.virtualAlloc(0, 4 * page, Mem::Reserve, kProtect);
+    QVERIFY(block != 0);
+
+    const std::uintptr_t address = atBlock ? block + pageOffset * page : 0;
+    QCOMPARE(services.virtualAlloc(address, size, type, protect), 0u);
+    // The block is untouched.
+    QCOMPARE(mappingPermissions(block), QStringLiteral("---p"));
+    QVERIFY(services.virtualFree(block, 0, Mem::Release));
+}
+
+void TestLinuxMemoryServices::freeMisuseRefused_data() {
+    QTest::addColumn<qint64>("pageOffset"); // pages past the start of a committed 4-page block
+    QTest::addColumn<qint64>("pages");
+    QTest::addColumn<uint>("type");
+
+    QTest::newRow("release inside a block") << 1LL << 0LL << uint(Mem::Release);
+    QTest::newRow("release outside any block") << 8LL << 0LL << uint(Mem::Release);
+    QTest::newRow("decommit past the block's end") << 2LL << 3LL << uint(Mem::Decommit);
+    QTest::newRow("decommit of size 0 off the block's start") << 1LL << 0LL << uint(Mem::Decommit);
+    QTest::newRow("decommit and release at once")
+        << 0LL << 0LL << uint(Mem::Decommit | Mem::Release);
+}
+
+void TestLinuxMemoryServices::freeMisuseRefused() {
+    QFETCH(qint64, pageOffset);
+    QFETCH(qint64, pages);
+    QFETCH(uint, type);
+    LinuxMemoryServices services;
+    const qint64 page = services.allocationGranularity();
+    if (!LinuxMemoryServices::commitFits(services.globalMemoryStatus(), 4 * page))
+        QSKIP("this machine has too little memory free to commit four pages safely");
+    const std::uintptr_t block =
+        services.virtualAlloc(0, 4 * page, Mem::Reserve | Mem::Commit, kProtect);
+    QVERIFY(block != 0);
+
+    QVERIFY(!services.virtualFree(block + pageOffset * page, pages * page, type));
+    // The block is untouched.
+    QCOMPARE(mappingPermissions(block + 3 * page), QStringLiteral("rw-p"));
+    QVERIFY(services.virtualFree(block, 0, Mem::Release));
+}
+
+QTEST_GUILESS_MAIN(TestLinuxMemoryServices)
+#include "tst_LinuxMemoryServices.moc"

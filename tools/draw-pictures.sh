@@ -1,0 +1,255 @@
+#!/usr/bin/env bash
+# Draws Tavlin's pictures: the banner, the About picture, the four panel buttons, the three
+# tray pictures, the program icon and the pictures of the shipped language folders.
+#
+# Usage: tools/draw-pictures.sh            (from anywhere; writes into the source tree)
+#
+# Needs ImageMagick (`magick` or `convert`) and, for the lettering, the DejaVu fonts
+# (Debian: fonts-dejavu-core). The build never runs this script: its results are committed.
+#
+# Small pictures are drawn on a canvas 8 or 16 times larger and scaled down with a box
+# filter, which gives clean anti-aliased edges without ringing. Flags are drawn at their
+# natural size so that their bands keep hard edges.
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+assets="$root/assets"
+lang="$root/lang"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+if command -v magick >/dev/null 2>&1; then
+    im=(magick)
+elif command -v convert >/dev/null 2>&1; then
+    im=(convert)
+else
+    echo "draw-pictures: ImageMagick (magick or convert) is needed" >&2
+    exit 1
+fi
+
+# The font file that fontconfig finds for a pattern, or nothing when it is no DejaVu font.
+font_file() {
+    local file=""
+    if command -v fc-match >/dev/null 2>&1; then
+        file="$(fc-match -f '%{file}' "$1" 2>/dev/null || true)"
+    fi
+    case "$file" in
+    *DejaVu*) echo "$file" ;;
+    *)
+        echo "draw-pictures: DejaVu font '$1' not found, using the default font" >&2
+        echo ""
+        ;;
+    esac
+}
+# Font options for ImageMagick; empty (its default font) when DejaVu is missing.
+bold_font=()
+book_font=()
+file="$(font_file 'DejaVu Sans:bold')" && [[ -n "$file" ]] && bold_font=(-font "$file")
+file="$(font_file 'DejaVu Sans')" && [[ -n "$file" ]] && book_font=(-font "$file")
+
+# House colours.
+orange='#FFA715'
+blue='#0046D5'
+black='#000000'
+white='#FFFFFF'
+ink='#1E1E1E' # near-black for outlines
+
+# Writes a PNG without time stamps, so that re-running the script gives the same bytes.
+save_png() { # <input> <output>
+    "${im[@]}" "$1" -strip -define png:exclude-chunks=date,time "PNG32:$2"
+}
+# Writes a baseline JPEG, full colour resolution (no chroma subsampling), without metadata.
+save_jpg() { # <input> <output>
+    "${im[@]}" "$1" -strip -background "$white" -alpha remove -alpha off \
+        -sampling-factor 1x1 -quality 95 "JPG:$2"
+}
+# Scales a supersampled drawing down to <size> with a box filter.
+shrink() { # <input> <size> <output>
+    "${im[@]}" "$1" -filter Box -resize "$2" "$3"
+}
+
+# Polygon points of a gear: <cx> <cy> <outer radius> <inner radius> <teeth>.
+gear_points() {
+    awk -v cx="$1" -v cy="$2" -v ro="$3" -v ri="$4" -v n="$5" 'BEGIN {
+        pi = atan2(0, -1); step = 2 * pi / n; out = ""
+        for (i = 0; i < n; i++) {
+            a = i * step - pi / 2
+            # each tooth: flank up, flat top, flank down, flat root
+            split("-0.30 -0.18 0.18 0.30", f, " ")
+            split("0 1 1 0", r, " ")
+            for (k = 1; k <= 4; k++) {
+                rad = r[k] ? ro : ri
+                ang = a + f[k] * step
+                out = out sprintf("%.1f,%.1f ", cx + rad * cos(ang), cy + rad * sin(ang))
+            }
+        }
+        print out
+    }'
+}
+
+mkdir -p "$assets"
+
+###############################################################################
+# Panel buttons, 32x32 on white, drawn at 256x256 (one pixel = 8 units).
+###############################################################################
+
+# Memory details: a memory chip with pins on both sides and a notch.
+pins=""
+for y in 72 104 136 168; do
+    pins+="rectangle 32,$y 63,$((y + 15)) rectangle 192,$y 223,$((y + 15)) "
+done
+"${im[@]}" -size 256x256 "xc:$white" \
+    -fill "$ink" -draw "$pins" \
+    -fill "$blue" -draw "roundrectangle 56,40 199,215 20,20" \
+    -fill "$white" -draw "circle 92,76 92,92" \
+    -fill "$orange" -draw "rectangle 88,168 167,183" \
+    "$work/details.png"
+shrink "$work/details.png" 32x32 "$work/details32.png"
+save_png "$work/details32.png" "$assets/button_details.png"
+
+# Configuration: a large blue gear and a small orange one.
+"${im[@]}" -size 256x256 "xc:$white" \
+    -fill "$blue" -draw "polygon $(gear_points 104 148 92 70 10)" \
+    -fill "$white" -draw "circle 104,148 104,178" \
+    -fill "$orange" -draw "polygon $(gear_points 196 60 52 38 8)" \
+    -fill "$white" -draw "circle 196,60 196,76" \
+    "$work/config.png"
+shrink "$work/config.png" 32x32 "$work/config32.png"
+save_png "$work/config32.png" "$assets/button_config.png"
+
+# Language: a globe, blue disc with white meridians and parallels.
+"${im[@]}" -size 256x256 "xc:$white" \
+    -fill "$blue" -draw "circle 128,128 128,16" \
+    -fill none -stroke "$white" -strokewidth 12 \
+    -draw "ellipse 128,128 48,112 0,360" \
+    -stroke none -fill "$white" \
+    -draw "rectangle 120,16 135,239" \
+    -draw "rectangle 16,120 239,135" \
+    -draw "rectangle 16,72 239,79" \
+    -draw "rectangle 16,176 239,183" \
+    -fill none -stroke "$white" -strokewidth 16 -draw "circle 128,128 128,8" \
+    "$work/language.png"
+shrink "$work/language.png" 32x32 "$work/language32.png"
+save_png "$work/language32.png" "$assets/button_language.png"
+
+# Log: a sheet with orange bullets and blue lines.
+rows=""
+for y in 64 104 144 184; do
+    rows+="fill $orange rectangle 88,$y 103,$((y + 15)) fill $blue rectangle 120,$y 175,$((y + 15)) "
+done
+"${im[@]}" -size 256x256 "xc:$white" \
+    -fill "$white" -stroke "$ink" -strokewidth 16 \
+    -draw "roundrectangle 56,24 200,232 16,16" \
+    -stroke none -draw "$rows" \
+    "$work/log.png"
+shrink "$work/log.png" 32x32 "$work/log32.png"
+save_png "$work/log32.png" "$assets/button_log.png"
+
+###############################################################################
+# Tray pictures, 16x16 with transparency, drawn at 256x256 (one pixel = 16 units).
+# A coloured disc with a dark rim (for light trays) inside a thin light halo (for
+# dark trays), holding a small white memory chip. Edges lie on whole pixels.
+###############################################################################
+tray() { # <name> <fill> <rim>
+    "${im[@]}" -size 256x256 xc:none \
+        -fill '#FFFFFFC0' -draw "circle 128,128 128,2" \
+        -fill "$3" -draw "circle 128,128 128,14" \
+        -fill "$2" -draw "circle 128,128 128,32" \
+        -fill "$white" \
+        -draw "rectangle 80,64 175,191" \
+        -draw "rectangle 64,96 79,111 rectangle 64,144 79,159" \
+        -draw "rectangle 176,96 191,111 rectangle 176,144 191,159" \
+        "$work/tray_$1.png"
+    shrink "$work/tray_$1.png" 16x16 "$work/tray16_$1.png"
+    save_png "$work/tray16_$1.png" "$assets/tray_$1.png"
+}
+tray red '#E02020' '#7A0E0E'
+tray yellow '#F2B800' '#6E5200'
+tray green '#22A83A' '#0E5A1C'
+
+###############################################################################
+# About picture, 20x26 on the orange band: a white disc with a blue "i".
+###############################################################################
+"${im[@]}" -size 160x208 "xc:$orange" \
+    -fill "$white" -draw "circle 80,104 80,26" \
+    -fill "$blue" -draw "roundrectangle 72,56 87,71 4,4" \
+    -draw "rectangle 72,80 87,151" \
+    "$work/about.png"
+shrink "$work/about.png" 20x26 "$work/about20.png"
+save_png "$work/about20.png" "$assets/about.png"
+
+###############################################################################
+# Program icon: the scalable drawing, rendered to 48x48 and 32x32.
+# An orange rounded square holding a blue memory chip with white pins and a white "T".
+###############################################################################
+# Every edge lies on a multiple of 3 units, so that it falls on whole pixels at 48 and at 32.
+cat >"$assets/tavlin.svg" <<EOF
+<?xml version="1.0" encoding="UTF-8"?>
+<svg xmlns="http://www.w3.org/2000/svg" width="48" height="48" viewBox="0 0 48 48">
+  <title>Tavlin</title>
+  <rect x="0" y="0" width="48" height="48" rx="9" ry="9" fill="$orange" stroke="none"/>
+  <g fill="$white" stroke="none">
+    <rect x="3" y="9" width="6" height="3"/>
+    <rect x="3" y="18" width="6" height="3"/>
+    <rect x="3" y="27" width="6" height="3"/>
+    <rect x="3" y="36" width="6" height="3"/>
+    <rect x="39" y="9" width="6" height="3"/>
+    <rect x="39" y="18" width="6" height="3"/>
+    <rect x="39" y="27" width="6" height="3"/>
+    <rect x="39" y="36" width="6" height="3"/>
+  </g>
+  <rect x="9" y="6" width="30" height="36" rx="3" ry="3" fill="$blue" stroke="none"/>
+  <g fill="$white" stroke="none">
+    <rect x="15" y="12" width="18" height="6"/>
+    <rect x="21" y="12" width="6" height="24"/>
+  </g>
+</svg>
+EOF
+for size in 48 32; do
+    "${im[@]}" -background none -density $((72 * 16)) "$assets/tavlin.svg" \
+        -filter Box -resize "${size}x${size}" "$work/icon$size.png"
+    save_png "$work/icon$size.png" "$assets/tavlin-$size.png"
+done
+
+###############################################################################
+# Banner, 244x60 JPEG: the chip, the name and the tagline on the orange band.
+###############################################################################
+# The program icon's chip stands at the left; its orange square melts into the band.
+"${im[@]}" -size 244x60 "xc:$orange" \
+    "$assets/tavlin-48.png" -geometry +6+6 -composite \
+    "${bold_font[@]}" -pointsize 30 -fill "$white" -annotate +60+34 "Tavlin" \
+    "${book_font[@]}" -pointsize 11 -fill "$black" -annotate +61+50 "free your memory" \
+    "$work/banner.png"
+save_jpg "$work/banner.png" "$assets/banner.jpg"
+
+###############################################################################
+# Language folder pictures, 40x26 JPEG: <Name>_2.jpg the flag, <Name>_1.jpg the
+# language's two-letter code.
+###############################################################################
+flag_english() { # a St George cross
+    "${im[@]}" -size 40x26 "xc:$white" -fill '#CE1124' \
+        -draw "rectangle 17,0 22,25" -draw "rectangle 0,10 39,15" "$1"
+}
+flag_espanol() { # red, yellow (twice as high), red
+    "${im[@]}" -size 40x26 'xc:#C60B1E' -fill '#FFC400' -draw "rectangle 0,7 39,18" "$1"
+}
+flag_italiano() { # green, white, red
+    "${im[@]}" -size 40x26 "xc:$white" -fill '#009246' -draw "rectangle 0,0 12,25" \
+        -fill '#CE2B37' -draw "rectangle 27,0 39,25" "$1"
+}
+code_picture() { # <code> <output>: the code in orange on black, in a thin orange frame
+    "${im[@]}" -size 38x24 "xc:$black" -bordercolor "$orange" -border 1 \
+        "${bold_font[@]}" -pointsize 15 -fill "$orange" -gravity center -annotate +0+0 "$1" \
+        "$2"
+}
+for entry in English:EN Espanol:ES Italiano:IT; do
+    name="${entry%%:*}"
+    code="${entry##*:}"
+    mkdir -p "$lang/$name"
+    "flag_${name,,}" "$work/flag_$name.png"
+    save_jpg "$work/flag_$name.png" "$lang/$name/${name}_2.jpg"
+    code_picture "$code" "$work/code_$name.png"
+    save_jpg "$work/code_$name.png" "$lang/$name/${name}_1.jpg"
+done
+
+echo "draw-pictures: pictures written to $assets and $lang"
