@@ -8,6 +8,7 @@
 #include "Ports.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cstdint>
 
@@ -88,8 +89,12 @@ void applyLine(AppState& state, const QString& line) {
 } // namespace OptionsFile
 
 void Options_Load(AppState& state, const QString& dir) {
-    QFile file(findNoCase(dir, QString::fromLatin1(OptionsFile::FileName)));
+    const QString path = findNoCase(dir, QString::fromLatin1(OptionsFile::FileName));
     // A missing file (a first start, or a start from another folder) keeps the start values.
+    // Only an ordinary file is read: a pipe of that name would hold the start-up forever.
+    if (!QFileInfo(path).isFile())
+        return;
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return;
     const QByteArray bytes = file.readAll();

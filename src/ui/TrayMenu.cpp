@@ -41,7 +41,7 @@ void TrayMenu::handleActivation(QSystemTrayIcon::ActivationReason reason) {
         emit viewRequested();
         break;
     case QSystemTrayIcon::Context:
-        popup(QCursor::pos(), defaultAction());
+        popup(QCursor::pos());
         break;
     case QSystemTrayIcon::Trigger:
     case QSystemTrayIcon::MiddleClick:

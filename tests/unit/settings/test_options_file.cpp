@@ -11,6 +11,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 #ifdef Q_OS_LINUX
 #include <csignal>
 #include <sys/resource.h>
@@ -218,6 +221,32 @@ private slots:
         Options_Load(state, dir.path());
         QCOMPARE(changes.count(), 0);
         compareSettings(state, {"30", "70", "256", 1, 0, 0});
+    }
+
+    void notAnOrdinaryFileKeepsTheStartValues_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("folder") << "folder";
+        QTest::newRow("named pipe") << "pipe";
+    }
+
+    void notAnOrdinaryFileKeepsTheStartValues() {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("TAVLIN.INI");
+        if (kind == "folder") {
+            QVERIFY(QDir().mkpath(path));
+        } else {
+#ifdef Q_OS_UNIX
+            // Opening a pipe without a writer would wait for ever.
+            QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+#else
+            QSKIP("no named pipes in the file system");
+#endif
+        }
+        AppState state;
+        QSignalSpy changes(&state, &AppState::fieldChanged);
+        Options_Load(state, dir.path());
+        QCOMPARE(changes.count(), 0);
     }
 
     void nameInAnyCase() {
