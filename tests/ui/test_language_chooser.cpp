@@ -39,6 +39,9 @@ struct RecordingCaptions final : CaptionSink {
 
 /// A start-up folder (InitDir) with language folders under lang, and a chooser opened on it
 /// with recording ports for the main window, the tray, message boxes and the process end.
+/// Actions that end the program are called on the chooser directly, not through its buttons:
+/// the recorded end is an exception, which must not unwind through Qt's own frames (they
+/// would skip their clean-up). The end-to-end tests click the real buttons.
 struct Installation {
     QTemporaryDir root;
     QString initDir = root.path();
@@ -295,8 +298,8 @@ private slots:
         in.markFirstRun();
         in.open();
         in.doubleClick("lang/Espanol");
-        // Command3 lies in front of Command2 and ends the program.
-        QVERIFY_THROWS_EXCEPTION(ProcessEnded, in.click("Command3"));
+        // Command3, which lies in front of Command2, ends the program.
+        QVERIFY_THROWS_EXCEPTION(ProcessEnded, in.chooser().endProgram());
         QCOMPARE(in.journal, QStringList{"End"});
         QVERIFY(in.tray.calls.isEmpty()); // the icon is not removed
         QVERIFY(QFileInfo::exists(in.path("START.1ST")));
@@ -318,7 +321,7 @@ private slots:
             return false;
         });
         in.doubleClick("lang/Espanol");
-        QVERIFY_THROWS_EXCEPTION(ProcessEnded, in.click("Command1"));
+        QVERIFY_THROWS_EXCEPTION(ProcessEnded, in.chooser().Change_Language());
 
         QCOMPARE(removals, QStringList{in.path("START.1ST")});
         // The new language is in place and applied; its failure message is shown.
@@ -345,7 +348,7 @@ private slots:
         // A folder where LANGUAGE.DRV would go: nobody can write the file.
         QVERIFY(QDir().mkpath(in.path("LANGUAGE.DRV/keep")));
         in.doubleClick("lang/English");
-        QVERIFY_THROWS_EXCEPTION(ProcessEnded, in.click("Command1"));
+        QVERIFY_THROWS_EXCEPTION(ProcessEnded, in.chooser().Change_Language());
         QCOMPARE(in.journal, (QStringList{"MessageBox", "End"}));
         QCOMPARE(in.messages.boxes[0].icon, MessageIcon::Error);
         QVERIFY(QFileInfo(in.path("LANGUAGE.DRV")).isDir());

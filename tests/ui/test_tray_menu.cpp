@@ -148,12 +148,22 @@ private slots:
         QVERIFY(!main.isMinimized());
     }
 
+    void closeItemAsksToClose() {
+        TrayMenu menu;
+        QSignalSpy close(&menu, &TrayMenu::closeRequested);
+        action(menu, "Tavlin_Close")->trigger();
+        QCOMPARE(close.count(), 1);
+    }
+
     void closeRemovesTheIconAndEnds_data() {
         QTest::addColumn<bool>("dialogsOpen");
         QTest::newRow("main window only") << false;
         QTest::newRow("About window and chooser open") << true;
     }
 
+    // The close command is called directly: the recorded end of the process is an exception,
+    // which must not unwind through Qt's own frames (they would skip their clean-up). The
+    // end-to-end test chooses the real menu item.
     void closeRemovesTheIconAndEnds() {
         QFETCH(bool, dialogsOpen);
         QTemporaryDir dir;
@@ -169,7 +179,7 @@ private slots:
         QSystemTrayIcon& icon = a.app.tray().icon();
         icon.show();
         QVERIFY(icon.isVisible());
-        QVERIFY_THROWS_EXCEPTION(ProcessEnded, action(a.app.trayMenu(), "Tavlin_Close")->trigger());
+        QVERIFY_THROWS_EXCEPTION(ProcessEnded, a.app.closeCommand());
         QVERIFY(!icon.isVisible());
         QCOMPARE(journal, QStringList{"End"});
         QVERIFY(a.messages.boxes.empty());
