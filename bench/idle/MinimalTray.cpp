@@ -14,7 +14,7 @@ int main(int argc, char* argv[]) {
     label.resize(362, 465);
     QPixmap picture(16, 16);
     picture.fill(Qt::green);
-    QSystemTrayIcon tray(QIcon(picture));
+    QSystemTrayIcon tray{QIcon(picture)};
     tray.show();
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, &label, [&label] {

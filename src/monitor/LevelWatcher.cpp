@@ -34,10 +34,13 @@ void LevelWatcher::noteLevel(int flag, int logLine) {
 }
 
 void LevelWatcher::evaluate() {
-    // Row 0 without a number (before the first sample, or an empty row for a load of 0 %)
-    // leaves the free percentage at 0, the emergency state.
+    // Row 0 without a number (before the first sample) leaves the free percentage at 0, the
+    // emergency state. The mask shows a load of 0 % as an empty row: all memory is free then,
+    // and reading it as none free would ask for an emergency run on an idle machine.
     int freePercent = 0;
-    if (const auto load = readNumber(m_sampler.row(0))) {
+    const QString& row0 = m_sampler.row(0);
+    const auto load = row0.isEmpty() ? std::optional<double>(0.0) : readNumber(row0);
+    if (load) {
         if (const auto free = roundHalfEven(100.0 - *load, INT16_MIN, INT16_MAX))
             freePercent = static_cast<int>(*free);
     }

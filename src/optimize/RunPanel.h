@@ -21,7 +21,8 @@ public:
     QString lblBaseAddr;    ///< address of the last reservation, with the mask
     int progressMax = 100;  ///< ProgressBar1's range is 0 to progressMax
     bool progressVisible = false;
-    QStringList Combo1; ///< entries of the size list, whole megabytes as text
+    QStringList Combo1;   ///< entries of the size list, whole megabytes as text
+    int Combo1Index = -1; ///< entry picked last, -1 when none
 
     int progressValue() const { return m_progressValue; }
     /// Sets ProgressBar1's value; announced at once, since a run does not yield.

@@ -1,7 +1,9 @@
 #include "TavlinApp.h"
 
 #include "AboutWindow.h"
+#include "CaptionBinding.h"
 #include "FileNames.h"
+#include "GraphPanel.h"
 #include "LanguageWindow.h"
 #include "MainWindow.h"
 #include "OptionsFile.h"
@@ -9,14 +11,40 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QVBoxLayout>
 
 namespace tavlin {
 
 TavlinApp::TavlinApp(Platform platform, MessageBoxes& messages, ProcessControl& process)
     : m_platform(std::move(platform)), m_messages(messages), m_process(process),
-      m_sampler(*m_platform.memory), m_watcher(m_state, m_sampler, m_log, m_language, m_tray) {
-    m_main = std::make_unique<MainWindow>(m_sampler);
+      m_sampler(*m_platform.memory), m_watcher(m_state, m_sampler, m_log, m_language, m_tray),
+      m_graph(m_sampler) {
+    m_main =
+        std::make_unique<MainWindow>(m_state, m_sampler, m_watcher, m_log, m_language, m_runPanel);
+    auto* graphLayout = new QVBoxLayout(m_main->graphHost());
+    graphLayout->setContentsMargins(0, 0, 0, 0);
+    graphLayout->addWidget(new GraphPanel(m_graph, m_main->graphHost()));
+    // The graph records from the creation of the main window on.
+    m_graph.start();
     m_mainPort = std::make_unique<WidgetWindowPort>(*m_main);
+
+    QTimer& timerGraph = m_graph.Timer_Graph();
+    m_engine =
+        std::make_unique<OptimizeEngine>(m_state, m_sampler, m_log, m_language, *m_platform.memory,
+                                         m_runPanel, *m_mainPort, timerGraph);
+    m_requests = std::make_unique<OptimizeRequests>(m_state, m_sampler, m_runPanel, *m_engine,
+                                                    *m_mainPort, timerGraph);
+    // A failed emergency request is dropped; the evaluation that made it goes on.
+    m_watcher.setEmergencyRequest([this] { m_requests->FreeMemory(); });
+
+    connect(m_main.get(), &MainWindow::closeRequested, this, &TavlinApp::closeCommand);
+    connect(m_main.get(), &MainWindow::goClicked, m_requests.get(),
+            &OptimizeRequests::cbFree_Click);
+    connect(m_main.get(), &MainWindow::sizeChosen, m_requests.get(),
+            &OptimizeRequests::Combo1_Click);
+    connect(m_main.get(), &MainWindow::languageRequested, this, &TavlinApp::openLanguageChooser);
+    connect(m_main.get(), &MainWindow::aboutRequested, this, &TavlinApp::openAbout);
+    connect(m_main.get(), &MainWindow::saveClicked, this, &TavlinApp::saveOptions);
     m_startup =
         std::make_unique<Startup>(m_platform, *m_mainPort, m_messages, m_process, startupHooks());
     m_updateFolder = QCoreApplication::applicationDirPath();
@@ -25,8 +53,8 @@ TavlinApp::TavlinApp(Platform platform, MessageBoxes& messages, ProcessControl& 
     connect(&m_tray.icon(), &QSystemTrayIcon::activated, m_trayMenu.get(),
             &TrayMenu::handleActivation);
     connect(m_trayMenu.get(), &TrayMenu::viewRequested, this, &TavlinApp::restoreMainWindow);
-    connect(m_trayMenu.get(), &TrayMenu::quickSizeRequested, this,
-            &TavlinApp::trayQuickSizeRequested);
+    connect(m_trayMenu.get(), &TrayMenu::quickSizeRequested, m_requests.get(),
+            &OptimizeRequests::trayQuickSize);
     connect(m_trayMenu.get(), &TrayMenu::closeRequested, this, &TavlinApp::closeCommand);
 }
 
@@ -46,7 +74,7 @@ Startup::Hooks TavlinApp::startupHooks() {
         [this] { m_sampler.showGranularity(); },
         [this] { m_sampler.RefreshMemStat(); },
         [this] { m_sampler.startTimer1(); },
-        [] { /* list of optimisation sizes */ },
+        [this] { m_requests->Set_ComboMemory(); },
         [this] { m_log.clearAndWriteHeader(); },
     };
     hooks.alreadyRunningText = [this] { return m_language.numberedMessage(104); };
@@ -76,27 +104,26 @@ namespace {
 /// menu's size submenu.
 class MainCaptions final : public CaptionSink {
 public:
-    MainCaptions(CaptionSink* window, TrayMenu& menu) : m_window(window), m_menu(menu) {}
+    MainCaptions(CaptionSink& window, TrayMenu& menu) : m_window(window), m_menu(menu) {}
     void setCaption(const QString& control, const QString& text) override {
         if (control == QLatin1String("Tavlin_FreeRAM"))
             m_menu.setFreeRamCaption(text);
-        else if (m_window)
-            m_window->setCaption(control, text);
+        else
+            m_window.setCaption(control, text);
     }
     void setToolTip(const QString& control, const QString& text) override {
-        if (m_window)
-            m_window->setToolTip(control, text);
+        m_window.setToolTip(control, text);
     }
 
 private:
-    CaptionSink* m_window;
+    CaptionSink& m_window;
     TrayMenu& m_menu;
 };
 
 } // namespace
 
 void TavlinApp::bindMainCaptions() {
-    MainCaptions sink(dynamic_cast<CaptionSink*>(m_main.get()), *m_trayMenu);
+    MainCaptions sink(*m_main, *m_trayMenu);
     CaptionBinding::Get_Language_Main(m_language, sink);
 }
 

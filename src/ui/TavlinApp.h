@@ -5,8 +5,12 @@
 #include "DesktopPorts.h"
 #include "LanguageTable.h"
 #include "LevelWatcher.h"
+#include "LoadGraph.h"
 #include "MemorySampler.h"
+#include "OptimizeEngine.h"
+#include "OptimizeRequests.h"
 #include "Platform.h"
+#include "RunPanel.h"
 #include "Startup.h"
 #include "TrayIcon.h"
 
@@ -54,18 +58,17 @@ public:
     ActivityLog& log() { return m_log; }
     MemorySampler& sampler() { return m_sampler; }
     LevelWatcher& watcher() { return m_watcher; }
+    RunPanel& runPanel() { return m_runPanel; }
     TrayIcon& tray() { return m_tray; }
     MainWindow& mainWindow() { return *m_main; }
     Startup& startup() { return *m_startup; }
+    LoadGraph& graph() { return m_graph; }
+    OptimizeEngine& engine() { return *m_engine; }
+    OptimizeRequests& requests() { return *m_requests; }
     TrayMenu& trayMenu() { return *m_trayMenu; }
     /// The open chooser or About window; null when closed.
     LanguageWindow* languageWindow() const;
     AboutWindow* aboutWindow() const;
-
-signals:
-    /// A quick size of the tray menu: `entry` is the item's position, 0 for "8 Mb". The
-    /// optimisation requests turn it into a run.
-    void trayQuickSizeRequested(int entry);
 
 private:
     Startup::Hooks startupHooks();
@@ -79,8 +82,12 @@ private:
     MemorySampler m_sampler;
     TrayIcon m_tray;
     LevelWatcher m_watcher;
+    RunPanel m_runPanel;
+    LoadGraph m_graph;
     std::unique_ptr<MainWindow> m_main;
     std::unique_ptr<WidgetWindowPort> m_mainPort;
+    std::unique_ptr<OptimizeEngine> m_engine;
+    std::unique_ptr<OptimizeRequests> m_requests;
     std::unique_ptr<Startup> m_startup;
     std::unique_ptr<TrayMenu> m_trayMenu;
     QPointer<LanguageWindow> m_languageWindow;

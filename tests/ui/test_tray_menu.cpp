@@ -66,24 +66,43 @@ private slots:
 
     void quickSizeSelectsItsEntry_data() {
         QTest::addColumn<QString>("item");
-        QTest::addColumn<int>("entry");
-        QTest::newRow("8 Mb") << "Free_8" << 0;
-        QTest::newRow("16 Mb") << "Free_16" << 1;
-        QTest::newRow("32 Mb") << "Free_32" << 2;
-        QTest::newRow("64 Mb") << "Free_64" << 3;
-        QTest::newRow("128 Mb") << "Free_128" << 4;
-        QTest::newRow("256 Mb") << "Free_256" << 5;
-        QTest::newRow("512 Mb") << "Free_512" << 6;
+        QTest::addColumn<int>("sizeMB");
+        QTest::newRow("8 Mb") << "Free_8" << 8;
+        QTest::newRow("16 Mb") << "Free_16" << 16;
+        QTest::newRow("32 Mb") << "Free_32" << 32;
+        QTest::newRow("64 Mb") << "Free_64" << 64;
+        QTest::newRow("128 Mb") << "Free_128" << 128;
+        QTest::newRow("256 Mb") << "Free_256" << 256;
+        QTest::newRow("512 Mb") << "Free_512" << 512;
     }
 
     void quickSizeSelectsItsEntry() {
         QFETCH(QString, item);
-        QFETCH(int, entry);
+        QFETCH(int, sizeMB);
         App a;
-        QSignalSpy requests(&a.app, &TavlinApp::trayQuickSizeRequested);
+        // 100 MB available of 1024 MB: the size list holds 8 to 512, and the run that an
+        // entry starts asks for the available memory plus the entry's size.
+        a.fake.memory->setBacked(false);
+        MemoryStatus status;
+        status.dwMemoryLoad = 10;
+        status.dwTotalPhys = 1024LL * 1048576;
+        status.dwAvailPhys = 100LL * 1048576;
+        a.fake.memory->setStatus(status);
+        a.app.startup().ensureMainLoaded();
+        a.app.mainWindow().hide();
         action(a.app.trayMenu(), item)->trigger();
-        QCOMPARE(requests.count(), 1);
-        QCOMPARE(requests.at(0).at(0).toInt(), entry);
+        QCOMPARE(a.app.state().txtMB(), QString::number(100 + sizeMB));
+        QVERIFY(a.app.mainWindow().isVisible());
+    }
+
+    void quickSizeItemsNameTheirPosition() {
+        TrayMenu menu;
+        QSignalSpy entries(&menu, &TrayMenu::quickSizeRequested);
+        for (QAction* item : menu.freeRamMenu()->actions())
+            item->trigger();
+        QCOMPARE(entries.count(), 7);
+        for (int entry = 0; entry < 7; ++entry)
+            QCOMPARE(entries.at(entry).at(0).toInt(), entry);
     }
 
     void cancelItemDoesNothing() {

@@ -31,9 +31,11 @@ std::int64_t FakeMemoryServices::allocationGranularity() {
 }
 
 std::uintptr_t FakeMemoryServices::virtualAlloc(std::uintptr_t address, std::int64_t size,
-                                                std::uint32_t allocationType, std::uint32_t) {
+                                                std::uint32_t allocationType,
+                                                std::uint32_t protect) {
     if (allocationType & Mem::Reserve) {
         note("VirtualAlloc reserve");
+        m_calls.push_back({"reserve", address, size, protect});
         if (m_failReserve || size <= 0)
             return 0;
         std::uintptr_t base = m_nextAddress;
@@ -44,18 +46,26 @@ std::uintptr_t FakeMemoryServices::virtualAlloc(std::uintptr_t address, std::int
         return base;
     }
     note("VirtualAlloc commit");
+    m_calls.push_back({"commit", address, size, protect});
     if (m_failCommit || !m_blocks.contains(address))
         return 0;
     return address;
 }
 
-bool FakeMemoryServices::virtualFree(std::uintptr_t address, std::int64_t, std::uint32_t freeType) {
+bool FakeMemoryServices::virtualFree(std::uintptr_t address, std::int64_t size,
+                                     std::uint32_t freeType) {
     if (freeType & Mem::Release) {
         note("VirtualFree release");
-        m_storage.erase(address);
+        m_calls.push_back({"release", address, size, 0});
+        if (auto it = m_storage.find(address); it != m_storage.end()) {
+            const auto* bytes = it->second.get();
+            m_lastReleased.assign(bytes, bytes + m_blocks[address]);
+            m_storage.erase(it);
+        }
         return m_blocks.erase(address) == 1;
     }
     note("VirtualFree decommit");
+    m_calls.push_back({"decommit", address, size, 0});
     return m_blocks.contains(address);
 }
 
@@ -104,6 +114,8 @@ FakePlatform::FakePlatform() : journal(std::make_shared<CallJournal>()) {
     m_platform = Platform{std::move(fakeMemory), std::move(fakeLock), std::move(fakeOs)};
 }
 
-Platform FakePlatform::take() { return std::move(m_platform); }
+Platform FakePlatform::take() {
+    return std::move(m_platform);
+}
 
 } // namespace tavlin

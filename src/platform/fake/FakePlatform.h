@@ -33,6 +33,17 @@ public:
         std::size_t length;
     };
     const std::vector<Copy>& copies() const { return m_copies; }
+    /// One call of virtualAlloc or virtualFree with its arguments, in order.
+    struct Call {
+        std::string what; ///< "reserve", "commit", "decommit" or "release"
+        std::uintptr_t address;
+        std::int64_t size;
+        std::uint32_t protect; ///< 0 for virtualFree
+    };
+    const std::vector<Call>& memoryCalls() const { return m_calls; }
+    /// The bytes of the last backed block that was released, so that tests can read what a
+    /// completed run wrote; empty before any release.
+    const std::vector<unsigned char>& lastReleasedBytes() const { return m_lastReleased; }
     /// Blocks reserved and not yet released, address to size in bytes.
     const std::map<std::uintptr_t, std::int64_t>& liveBlocks() const { return m_blocks; }
     /// The bytes of a live backed block, for checking what was written.
@@ -60,6 +71,8 @@ private:
     std::map<std::uintptr_t, std::int64_t> m_blocks;
     std::map<std::uintptr_t, std::unique_ptr<unsigned char[]>> m_storage;
     std::vector<Copy> m_copies;
+    std::vector<Call> m_calls;
+    std::vector<unsigned char> m_lastReleased;
 };
 
 class FakeInstanceLock final : public InstanceLock {

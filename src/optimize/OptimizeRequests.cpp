@@ -1,0 +1,108 @@
+#include "OptimizeRequests.h"
+
+#include "AppState.h"
+#include "MemorySampler.h"
+#include "Numbers.h"
+#include "OptimizeEngine.h"
+#include "RunPanel.h"
+
+#include <QLocale>
+#include <QTimer>
+
+#include <limits>
+
+namespace tavlin {
+
+OptimizeRequests::OptimizeRequests(AppState& state, MemorySampler& sampler, RunPanel& panel,
+                                   OptimizeEngine& engine, MainWindowPort& window,
+                                   QTimer& timerGraph, QObject* parent)
+    : QObject(parent), m_state(state), m_sampler(sampler), m_panel(panel), m_engine(engine),
+      m_window(window), m_timerGraph(timerGraph) {}
+
+std::optional<std::int64_t> OptimizeRequests::rowMB(const QString& rowText) {
+    QString text = rowText;
+    if (text.endsWith(QLatin1String(" Bytes")))
+        text.chop(6);
+    text.remove(QLocale().groupSeparator());
+    const auto bytes = readNumber(text);
+    if (!bytes)
+        return std::nullopt;
+    return roundHalfEven(*bytes / static_cast<double>(OptimizeEngine::BytesPerMB),
+                         std::numeric_limits<std::int64_t>::min(),
+                         std::numeric_limits<std::int64_t>::max());
+}
+
+std::optional<std::int64_t> OptimizeRequests::availableMB() const {
+    return rowMB(m_sampler.row(2));
+}
+
+std::optional<std::int64_t> OptimizeRequests::totalMB() const {
+    return rowMB(m_sampler.row(1));
+}
+
+void OptimizeRequests::cbFree_Click() {
+    m_timerGraph.stop();
+    m_engine.Optimize_RAM();
+}
+
+bool OptimizeRequests::requestWithAddedSize(const QString& addedText, bool stopGraph) {
+    const auto available = availableMB();
+    if (!available)
+        return false;
+    const auto added = readNumber(addedText);
+    if (!added)
+        return false;
+    // Plain decimal text in the default locale, no group separators and no exponent, so that
+    // the run reads it back as it was meant; fractions of Text1 stay.
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    const double sum = static_cast<double>(*available) + *added;
+    m_state.setTxtMB(locale.toString(sum, 'f', QLocale::FloatingPointShortest));
+    if (stopGraph)
+        cbFree_Click();
+    else
+        m_engine.Optimize_RAM();
+    return true;
+}
+
+bool OptimizeRequests::FreeMemory() {
+    if (m_engine.running())
+        return false;
+    return requestWithAddedSize(m_state.Text1(), true);
+}
+
+bool OptimizeRequests::Combo1_Click(int index) {
+    if (index < 0 || index >= m_panel.Combo1.size())
+        return false;
+    m_panel.Combo1Index = index;
+    m_panel.notify();
+    return requestWithAddedSize(m_panel.Combo1.at(index), false);
+}
+
+void OptimizeRequests::Set_ComboMemory() {
+    const std::int64_t total = totalMB().value_or(0);
+    m_panel.Combo1.clear();
+    m_panel.Combo1Index = -1;
+    std::int64_t size = 8;
+    for (;;) {
+        m_panel.Combo1.append(QString::number(size));
+        if (2 * size >= total)
+            break;
+        size *= 2;
+    }
+    m_panel.notify();
+}
+
+void OptimizeRequests::trayQuickSize(int k) {
+    if (k < 0 || k >= QuickSizeCount)
+        return;
+    m_window.show();
+    m_window.setNormalState();
+    m_state.TrayOptimize = QStringLiteral("1");
+    if (k < m_panel.Combo1.size())
+        Combo1_Click(k);
+    else
+        requestWithAddedSize(QString::number(8 << k), false);
+}
+
+} // namespace tavlin

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "Ports.h"
+
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+class QTimer;
+
+namespace tavlin {
+
+class AppState;
+class MemorySampler;
+class OptimizeEngine;
+class RunPanel;
+
+/// The ways of asking for an optimisation run and the size list they use. Every request
+/// ends in OptimizeEngine::Optimize_RAM, which takes its size from txtMB (megabytes):
+/// the Go button runs txtMB as it stands; the size list, the tray quick sizes and the
+/// emergency request write the available megabytes plus an added size into txtMB first, so
+/// that the block comes out larger than what is free.
+class OptimizeRequests : public QObject {
+    Q_OBJECT
+public:
+    /// Number of tray quick sizes: 8, 16, ... 512 MB, entries 0 to 6 of the size list.
+    static constexpr int QuickSizeCount = 7;
+
+    OptimizeRequests(AppState& state, MemorySampler& sampler, RunPanel& panel,
+                     OptimizeEngine& engine, MainWindowPort& window, QTimer& timerGraph,
+                     QObject* parent = nullptr);
+
+    /// The Go button: stops the graph timer, then runs the size in txtMB.
+    void cbFree_Click();
+    /// The emergency request of the level watcher: txtMB = available MB + Text1, then what
+    /// the Go button does. Returns false, with txtMB untouched and no run, when row 2 or
+    /// Text1 holds no number; also false, doing nothing, while a run is in progress (the
+    /// closing sample of a run asks again from inside it, and that request is dropped).
+    bool FreeMemory();
+    /// A pick of entry `index` of the size list: txtMB = available MB + the entry, then a run;
+    /// the graph timer keeps running. False, with no run, for an index outside the list or
+    /// when row 2 holds no number.
+    bool Combo1_Click(int index);
+    /// Builds the size list from total MB: 8, 16, 32 ... up to the first size whose double
+    /// reaches total MB. A row 1 without a number counts as 0 MB, which gives the list "8".
+    void Set_ComboMemory();
+    /// Tray quick size k (0 to 6, the sizes 8 << k MB): shows the main window in its normal
+    /// state, sets TrayOptimize to "1" and picks entry k of the size list. When the list lacks
+    /// entry k the run takes the size of the item's caption, 8 << k MB. Other k do nothing.
+    void trayQuickSize(int k);
+
+    /// Statistics row 2 (available physical memory) in whole MB, halves to even.
+    std::optional<std::int64_t> availableMB() const;
+    /// Statistics row 1 (total physical memory) in whole MB, halves to even.
+    std::optional<std::int64_t> totalMB() const;
+    /// A byte row as the sampler shows it ("230,686,720 Bytes") in whole MB, halves to even;
+    /// empty when the row holds no number.
+    static std::optional<std::int64_t> rowMB(const QString& rowText);
+
+private:
+    /// txtMB = available MB + the number in `addedText`, then a run; false, with txtMB
+    /// untouched, when either holds no number.
+    bool requestWithAddedSize(const QString& addedText, bool stopGraph);
+
+    AppState& m_state;
+    MemorySampler& m_sampler;
+    RunPanel& m_panel;
+    OptimizeEngine& m_engine;
+    MainWindowPort& m_window;
+    QTimer& m_timerGraph;
+};
+
+} // namespace tavlin

@@ -1,0 +1,154 @@
+#pragma once
+
+// The optimisation run with everything around it, on the fake platform: state, sampler, log,
+// a language table of "L<n>" lines, the optimisation panel, a recording window and tray, and
+// the graph timer. Tests that use it link tavlin_optimize and tavlin_platform_fake.
+
+#include "ActivityLog.h"
+#include "AppState.h"
+#include "FakePlatform.h"
+#include "LanguageTable.h"
+#include "LevelWatcher.h"
+#include "MemorySampler.h"
+#include "OptimizeEngine.h"
+#include "OptimizeRequests.h"
+#include "RecordingPorts.h"
+#include "RunPanel.h"
+#include "TestSupport.h"
+
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+namespace tavlin::test {
+
+/// Forwards to memory services (the fake, or the system's) and notes each call in a journal shared
+/// with the window port, so that tests see memory calls and pointer changes in one order. Copies
+/// are noted once per unbroken series ("Move"). `onCall` runs after each noted call, for tests that
+/// script what happens at that moment.
+class JournalingMemory final : public MemoryServices {
+public:
+    JournalingMemory(MemoryServices& inner, QStringList& journal)
+        : m_inner(inner), m_journal(journal) {}
+
+    std::function<void(const QString& call)> onCall;
+
+    MemoryStatus globalMemoryStatus() override {
+        const MemoryStatus status = m_inner.globalMemoryStatus();
+        note(QStringLiteral("Sample"));
+        return status;
+    }
+    std::int64_t allocationGranularity() override { return m_inner.allocationGranularity(); }
+    std::uintptr_t virtualAlloc(std::uintptr_t address, std::int64_t size, std::uint32_t type,
+                                std::uint32_t protect) override {
+        const auto result = m_inner.virtualAlloc(address, size, type, protect);
+        note((type & Mem::Reserve) ? QStringLiteral("Reserve") : QStringLiteral("Commit"));
+        return result;
+    }
+    bool virtualFree(std::uintptr_t address, std::int64_t size, std::uint32_t type) override {
+        const bool ok = m_inner.virtualFree(address, size, type);
+        note((type & Mem::Release) ? QStringLiteral("Release") : QStringLiteral("Decommit"));
+        return ok;
+    }
+    void moveMemory(std::uintptr_t destination, const void* source, std::size_t length) override {
+        m_inner.moveMemory(destination, source, length);
+        if (m_journal.isEmpty() || m_journal.last() != QLatin1String("Move"))
+            note(QStringLiteral("Move"));
+    }
+
+private:
+    void note(const QString& call) {
+        m_journal.append(call);
+        if (onCall)
+            onCall(call);
+    }
+
+    MemoryServices& m_inner;
+    QStringList& m_journal;
+};
+
+constexpr qint64 MB = 1048576; // qint64, so that QTest data columns take it
+
+struct RunHarness {
+    QStringList journal;
+    FakeMemoryServices fake;
+    JournalingMemory memory;
+    AppState state;
+    MemorySampler sampler{memory};
+    ActivityLog log;
+    LanguageTable language;
+    RunPanel panel;
+    RecordingWindow window;
+    RecordingTray tray;
+    QTimer timerGraph;
+    OptimizeEngine engine{state, sampler, log, language, memory, panel, window, timerGraph};
+    OptimizeRequests requests{state, sampler, panel, engine, window, timerGraph};
+    std::unique_ptr<LevelWatcher> watcher;
+    QTemporaryDir languageDir;
+
+    /// Loads a language table of `lineCount` lines "L0", "L1" ... from the numbered fixture;
+    /// a short table lacks the lines from lineCount on. The graph timer starts running, as in
+    /// the program. With `system` given, the run works on those services instead of the fake
+    /// (and the granularity is theirs).
+    explicit RunHarness(int lineCount = 194, std::int64_t granularity = 65536,
+                        MemoryServices* system = nullptr)
+        : memory(system ? *system : static_cast<MemoryServices&>(fake), journal) {
+        window.journal = &journal;
+        const QList<QByteArray> lines =
+            readFile(sourceDir() + QStringLiteral("/tests/fixtures/numbered-language/LANGUAGE.DRV"))
+                .split('\n');
+        QByteArray bytes;
+        for (int i = 0; i < lineCount && i < lines.size(); ++i)
+            bytes += lines.at(i) + '\n';
+        writeFile(languageDir.filePath(QStringLiteral("LANGUAGE.DRV")), bytes);
+        language.Set_Language(languageDir.path());
+        if (language.lines().size() != lineCount)
+            qFatal("numbered language fixture not found; run the test through CTest");
+        fake.setGranularity(granularity);
+        sampler.readGranularity();
+        timerGraph.setInterval(1000);
+        timerGraph.start();
+    }
+
+    /// Scripts the next memory report and takes it as a sample. Bytes are whole bytes.
+    void sample(int load, std::int64_t availBytes, std::int64_t totalBytes = 4096 * MB) {
+        setStatus(load, availBytes, totalBytes);
+        sampler.RefreshMemStat();
+    }
+    void setStatus(int load, std::int64_t availBytes, std::int64_t totalBytes = 4096 * MB) {
+        MemoryStatus status;
+        status.dwMemoryLoad = load;
+        status.dwTotalPhys = totalBytes;
+        status.dwAvailPhys = availBytes;
+        status.dwTotalPageFile = totalBytes * 2;
+        status.dwAvailPageFile = availBytes + totalBytes;
+        status.dwTotalVirtual = 140737488289792;
+        status.dwAvailVirtual = 140737000000000;
+        fake.setStatus(status);
+    }
+
+    /// Connects a level watcher whose emergency request is FreeMemory.
+    LevelWatcher& attachWatcher() {
+        watcher = std::make_unique<LevelWatcher>(state, sampler, log, language, tray);
+        watcher->setEmergencyRequest([this] { requests.FreeMemory(); });
+        return *watcher;
+    }
+
+    int callsOf(const char* what) const {
+        int n = 0;
+        for (const auto& call : fake.memoryCalls())
+            n += call.what == what ? 1 : 0;
+        return n;
+    }
+};
+
+/// True when `entry` is `prefix`, a blank and a timestamp taken around the entry.
+inline bool isTimedEntry(const QString& entry, const QString& prefix, const QString& before,
+                         const QString& after) {
+    return entry == prefix + QLatin1Char(' ') + before ||
+           entry == prefix + QLatin1Char(' ') + after;
+}
+
+} // namespace tavlin::test

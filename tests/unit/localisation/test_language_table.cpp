@@ -1,0 +1,170 @@
+#include "LanguageTable.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tavlin;
+using namespace tavlin::test;
+
+namespace {
+
+/// A throwaway folder holding LANGUAGE.DRV with the given bytes.
+struct LanguageFolder {
+    QTemporaryDir dir;
+    explicit LanguageFolder(const QByteArray& bytes) { write(bytes); }
+    void write(const QByteArray& bytes) {
+        QVERIFY(writeFile(dir.filePath(QStringLiteral("LANGUAGE.DRV")), bytes));
+    }
+};
+
+/// `count` lines, line n reading "line n", each ended by CR LF.
+QByteArray numberedLines(int count) {
+    QByteArray bytes;
+    for (int n = 0; n < count; ++n)
+        bytes += "line " + QByteArray::number(n) + "\r\n";
+    return bytes;
+}
+
+} // namespace
+
+class TestLanguageTable : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+
+    void loading_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("CR only") << QByteArray("one\rtwo\rthree")
+                                 << QStringList{"one", "two", "three"};
+        QTest::newRow("CR LF") << QByteArray("one\r\ntwo\r\n") << QStringList{"one", "two"};
+        QTest::newRow("last line without terminator")
+            << QByteArray("one\r\ntwo") << QStringList{"one", "two"};
+        QTest::newRow("LF alone stays in the line")
+            << QByteArray("one\ntwo\r\nthree") << QStringList{"one\ntwo", "three"};
+        QTest::newRow("LF CR is text then end")
+            << QByteArray("a\n\r\nb") << QStringList{"a\n", "b"};
+        QTest::newRow("empty lines read as a space")
+            << QByteArray("one\r\n\r\n\rtwo\r\n") << QStringList{"one", " ", " ", "two"};
+        QTest::newRow("only a line end") << QByteArray("\r\n") << QStringList{" "};
+        QTest::newRow("spaces kept") << QByteArray("  padded  \r\n") << QStringList{"  padded  "};
+        QTest::newRow("0 bytes") << QByteArray() << QStringList{};
+        QTest::newRow("Windows-1252")
+            << QByteArray("Espa\xf1ol\r\nGr\xe1"
+                          "fico \x80 \x93x\x94\r\n")
+            << QStringList{QString::fromUtf8("Español"), QString::fromUtf8("Gráfico € “x”")};
+        QTest::newRow("UTF-8") << QByteArray("Espa\xc3\xb1ol\r\nGr\xc3\xa1"
+                                             "fico \xe2\x82\xac\r\n")
+                               << QStringList{QString::fromUtf8("Español"),
+                                              QString::fromUtf8("Gráfico €")};
+        QTest::newRow("UTF-8 with BOM") << QByteArray("\xef\xbb\xbf"
+                                                      "Espa\xc3\xb1ol\r\nzwei\r\n")
+                                        << QStringList{QString::fromUtf8("Español"), "zwei"};
+        QTest::newRow("BOM before an empty first line")
+            << QByteArray("\xef\xbb\xbf\r\nzwei") << QStringList{" ", "zwei"};
+    }
+
+    void loading() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, lines);
+        LanguageFolder folder(bytes);
+        LanguageTable table;
+        table.Set_Language(folder.dir.path());
+        QCOMPARE(table.lines(), lines);
+        QCOMPARE(table.SelectedIndex(), -1);
+        for (int n = 0; n < lines.size(); ++n)
+            QCOMPARE(table.LineText(n), lines.at(n));
+    }
+
+    void emptyLineIsNeverEmptyText() {
+        LanguageFolder folder("a\r\n\r\nc\r\n");
+        LanguageTable table;
+        table.Set_Language(folder.dir.path());
+        QCOMPARE(table.LineText(1), QStringLiteral(" "));
+    }
+
+    void missingFileGivesEmptyTable() {
+        QTemporaryDir empty;
+        LanguageTable table;
+        LanguageFolder earlier(numberedLines(5));
+        table.Set_Language(earlier.dir.path());
+        QVERIFY(table.SelectLine(3));
+        table.Set_Language(empty.path());
+        QVERIFY(table.lines().isEmpty());
+        QCOMPARE(table.SelectedIndex(), -1);
+        QVERIFY(!table.SelectLine(0));
+        QCOMPARE(table.LineText(3), QString());
+    }
+
+    void fileNameInAnyCase() {
+        QTemporaryDir dir;
+        QVERIFY(writeFile(dir.filePath(QStringLiteral("language.drv")), "hola\r\n"));
+        LanguageTable table;
+        table.Set_Language(dir.path());
+        QCOMPARE(table.lines(), QStringList{QStringLiteral("hola")});
+    }
+
+    void missingLineGivesLastSelection() {
+        LanguageFolder folder(numberedLines(100));
+        LanguageTable table;
+        table.Set_Language(folder.dir.path());
+        // Nothing selected since the load: a missing line gives empty text.
+        QCOMPARE(table.LineText(120), QString());
+        QCOMPARE(table.SelectedIndex(), -1);
+        QCOMPARE(table.LineText(53), QStringLiteral("line 53"));
+        QVERIFY(!table.SelectLine(120));
+        QCOMPARE(table.SelectedIndex(), 53);
+        QCOMPARE(table.LineText(120), QStringLiteral("line 53"));
+        QCOMPARE(table.LineText(99), QStringLiteral("line 99"));
+        QCOMPARE(table.LineText(100), QStringLiteral("line 99"));
+        QVERIFY(!table.SelectLine(-1));
+        QCOMPARE(table.SelectedIndex(), 99);
+    }
+
+    void reloadReplacesEverything() {
+        LanguageFolder folder(numberedLines(100));
+        LanguageTable table;
+        table.Set_Language(folder.dir.path());
+        QCOMPARE(table.LineText(50), QStringLiteral("line 50"));
+        folder.write("neu 0\r\nneu 1\r\n");
+        table.Set_Language(folder.dir.path());
+        QCOMPARE(table.lines(), (QStringList{"neu 0", "neu 1"}));
+        QCOMPARE(table.SelectedIndex(), -1);
+        QCOMPARE(table.LineText(50), QString());
+    }
+
+    void numberedMessage() {
+        LanguageFolder folder(numberedLines(105));
+        LanguageTable table;
+        table.Set_Language(folder.dir.path());
+        QCOMPARE(table.numberedMessage(104), QStringLiteral("(104) line 104"));
+    }
+
+    void numberedMessageOfMissingLineUsesLastSelection() {
+        LanguageFolder folder(numberedLines(60));
+        LanguageTable table;
+        table.Set_Language(folder.dir.path());
+        QCOMPARE(table.numberedMessage(104), QStringLiteral("(-1) "));
+        table.SelectLine(53);
+        QCOMPARE(table.numberedMessage(104), QStringLiteral("(53) line 53"));
+    }
+
+    void currentDirectoryWhenNoFolderGiven() {
+        LanguageFolder folder("aqui\r\n");
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(folder.dir.path()));
+        LanguageTable table;
+        table.Set_Language();
+        QDir::setCurrent(before);
+        QCOMPARE(table.lines(), QStringList{QStringLiteral("aqui")});
+    }
+
+    void incompleteReadDropsUnterminatedLine() {
+        QCOMPARE(LanguageTable::parse("one\r\ntwo\r\nthr", false), (QStringList{"one", "two"}));
+    }
+};
+
+QTEST_MAIN(TestLanguageTable)
+#include "test_language_table.moc"

@@ -1,0 +1,416 @@
+#include "RunHarness.h"
+
+#include <QLocale>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace tavlin;
+using namespace tavlin::test;
+
+namespace {
+const QString kBlank = QStringLiteral("   ");
+}
+
+class TestOptimizeEngine : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+
+    void refusedAfterOpeningGroup_data() {
+        QTest::addColumn<QString>("txtMB");
+        QTest::addColumn<qint64>("availBytes");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("zero") << "0" << 100 * MB << "L90";
+        QTest::newRow("negative") << "-3" << 100 * MB << "L90";
+        QTest::newRow("smallest 64-bit block") << "-8796093022208" << 100 * MB << "L90";
+        QTest::newRow("exactly the available memory") << "100" << 100 * MB << "L91";
+        QTest::newRow("default size on an idle machine") << "1" << 100 * MB << "L91";
+        QTest::newRow("2047 MB below a large available memory") << "2047" << 3000 * MB << "L91";
+    }
+    void refusedAfterOpeningGroup() {
+        QFETCH(QString, txtMB);
+        QFETCH(qint64, availBytes);
+        QFETCH(QString, refusal);
+        RunHarness h;
+        h.sample(57, availBytes);
+        h.state.setTxtMB(txtMB);
+        h.state.TrayOptimize = QStringLiteral("1");
+        h.timerGraph.stop();
+
+        const QString before = ActivityLog::timestamp();
+        h.engine.Optimize_RAM();
+        const QString after = ActivityLog::timestamp();
+
+        const QStringList& log = h.log.entries();
+        QCOMPARE(log.size(), 5);
+        QCOMPARE(log.at(0), kBlank);
+        QVERIFY2(isTimedEntry(log.at(1), QStringLiteral("L62"), before, after),
+                 qPrintable(log.at(1)));
+        QCOMPARE(log.at(2), QStringLiteral("L60 57 %"));
+        QCOMPARE(log.at(3), QStringLiteral("L30 ") + h.sampler.row(2));
+        QCOMPARE(log.at(4), refusal);
+        QCOMPARE(h.panel.lblCantFree, refusal);
+        QVERIFY(h.panel.lblCantFreeVisible);
+        QVERIFY(h.timerGraph.isActive());
+        QCOMPARE(h.state.TrayOptimize, QStringLiteral("1"));
+        QVERIFY(h.fake.memoryCalls().empty());
+        QCOMPARE(h.window.busyChanges, 0);
+        QCOMPARE(h.state.txtMB(), txtMB);
+        QVERIFY(!h.engine.running());
+    }
+
+    void silentFailure_data() {
+        QTest::addColumn<QString>("txtMB");
+        QTest::newRow("empty") << "";
+        QTest::newRow("letters") << "abc";
+        QTest::newRow("bytes overflow 64 bits") << "8796093022208";
+        QTest::newRow("negative bytes overflow") << "-8796093022209";
+        QTest::newRow("beyond any whole number") << "1e30";
+    }
+    void silentFailure() {
+        QFETCH(QString, txtMB);
+        RunHarness h;
+        h.sample(57, 100 * MB);
+        h.state.setTxtMB(txtMB);
+        h.state.TrayOptimize = QStringLiteral("1");
+        h.timerGraph.stop();
+
+        h.engine.Optimize_RAM();
+
+        QVERIFY(h.log.entries().isEmpty());
+        QVERIFY(!h.panel.lblCantFreeVisible);
+        QCOMPARE(h.panel.lblCantFree, QStringLiteral("-"));
+        QVERIFY(h.timerGraph.isActive());
+        QCOMPARE(h.state.TrayOptimize, QStringLiteral("1"));
+        QVERIFY(h.fake.memoryCalls().empty());
+    }
+
+    void largestSizeThatFits() {
+        // One MB below the overflow: the bytes fit, so the run goes on and is refused only
+        // when the reservation fails.
+        RunHarness h;
+        h.sample(57, 100 * MB);
+        h.fake.setFailReserve(true);
+        h.state.setTxtMB(QStringLiteral("8796093022207"));
+        h.engine.Optimize_RAM();
+        QCOMPARE(h.panel.lblBytesToFree, QStringLiteral("9,223,372,036,853,727,232"));
+        QCOMPARE(h.log.entries().last(), QStringLiteral("L94"));
+    }
+
+    void blockSize_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("txtMB");
+        QTest::addColumn<qint64>("granularity");
+        QTest::addColumn<qint64>("pages");
+        QTest::addColumn<qint64>("bytes");
+        QTest::newRow("1.5 to even") << "en_US"
+                                     << "1.5" << qint64(65536) << qint64(32) << 2 * MB;
+        QTest::newRow("2.5 to even") << "en_US"
+                                     << "2.5" << qint64(65536) << qint64(32) << 2 * MB;
+        QTest::newRow("3.5 to even") << "en_US"
+                                     << "3.5" << qint64(65536) << qint64(64) << 4 * MB;
+        QTest::newRow("decimal comma") << "de_DE"
+                                       << "2,5" << qint64(65536) << qint64(32) << 2 * MB;
+        QTest::newRow("2047 MB, 64 KB granules")
+            << "en_US"
+            << "2047" << qint64(65536) << qint64(32752) << qint64(2146435072);
+        QTest::newRow("2048 MB, no 32-bit ceiling")
+            << "en_US"
+            << "2048" << qint64(65536) << qint64(32768) << qint64(2147483648);
+        QTest::newRow("4 KB pages") << "en_US"
+                                    << "3" << qint64(4096) << qint64(768) << 3 * MB;
+        // 1,048,576 / 3,000 = 349.53 granules, rounded to 350: the block is whole granules.
+        QTest::newRow("granule not dividing 1 MB")
+            << "en_US"
+            << "1" << qint64(3000) << qint64(350) << qint64(1050000);
+    }
+    void blockSize() {
+        QFETCH(QString, locale);
+        QFETCH(QString, txtMB);
+        QFETCH(qint64, granularity);
+        QFETCH(qint64, pages);
+        QFETCH(qint64, bytes);
+        QLocale::setDefault(QLocale(locale));
+        RunHarness h(194, granularity);
+        h.fake.setBacked(false);
+        h.sample(57, 512 * 1024);
+        h.state.setTxtMB(txtMB);
+
+        h.engine.Optimize_RAM();
+
+        QCOMPARE(h.panel.lblPages, QLocale().toString(pages));
+        QCOMPARE(h.panel.lblBytesToFree, QLocale().toString(bytes));
+        QCOMPARE(h.panel.progressMax, int(pages));
+        const auto& calls = h.fake.memoryCalls();
+        QCOMPARE(calls.size(), std::size_t(4));
+        QCOMPARE(calls.at(0).what, std::string("reserve"));
+        QCOMPARE(calls.at(0).address, std::uintptr_t(0));
+        QCOMPARE(calls.at(0).size, bytes);
+        QCOMPARE(calls.at(0).protect, std::uint32_t(0x204));
+        QCOMPARE(calls.at(1).what, std::string("commit"));
+        const std::uintptr_t base = calls.at(1).address;
+        QVERIFY(base != 0);
+        QCOMPARE(calls.at(1).size, bytes);
+        QCOMPARE(calls.at(1).protect, std::uint32_t(0x204));
+        QCOMPARE(calls.at(2).what, std::string("decommit"));
+        QCOMPARE(calls.at(2).address, base);
+        QCOMPARE(calls.at(2).size, bytes);
+        QCOMPARE(calls.at(3).what, std::string("release"));
+        QCOMPARE(calls.at(3).address, base);
+        QCOMPARE(calls.at(3).size, qint64(0));
+        QCOMPARE(qint64(h.fake.copies().size()), pages);
+    }
+
+    void completedRun() {
+        RunHarness h;
+        h.sample(57, 1 * MB);
+        h.panel.lblCantFreeVisible = true;
+        h.state.setTxtMB(QStringLiteral("2"));
+        // The memory that the run frees shows in the closing sample.
+        h.memory.onCall = [&h](const QString& call) {
+            if (call == QLatin1String("Release"))
+                h.setStatus(40, 900 * MB);
+        };
+        QSignalSpy progress(&h.panel, &RunPanel::progressValueChanged);
+        h.timerGraph.stop();
+
+        const QString before = ActivityLog::timestamp();
+        h.engine.Optimize_RAM();
+        const QString after = ActivityLog::timestamp();
+
+        const QStringList& log = h.log.entries();
+        QCOMPARE(log.size(), 6);
+        QCOMPARE(log.at(2), QStringLiteral("L60 57 %"));
+        QCOMPARE(log.at(3), QStringLiteral("L30 1,048,576 Bytes"));
+        QVERIFY2(isTimedEntry(log.at(4), QStringLiteral("L63"), before, after),
+                 qPrintable(log.at(4)));
+        QCOMPARE(log.at(5), QStringLiteral("L61 40 %"));
+        QCOMPARE(h.sampler.row(2), QStringLiteral("943,718,400 Bytes"));
+
+        QCOMPARE(h.journal, QStringList({"Sample", "Reserve", "Repaint", "Busy", "Commit", "Move",
+                                         "Decommit", "Release", "Sample", "Default pointer"}));
+        QVERIFY(!h.window.busy);
+        QVERIFY(h.timerGraph.isActive());
+        QVERIFY(!h.panel.lblCantFreeVisible);
+        QVERIFY(h.panel.progressVisible);
+        QCOMPARE(h.panel.progressMax, 32);
+        QCOMPARE(h.panel.progressValue(), 0);
+        QCOMPARE(h.panel.lblPages, QStringLiteral("32"));
+        QCOMPARE(h.panel.lblBytesToFree, QStringLiteral("2,097,152"));
+        // The commit names the block by the address that the reservation returned.
+        const std::uintptr_t base = h.fake.memoryCalls().at(1).address;
+        QVERIFY(base != 0);
+        QCOMPARE(h.panel.lblBaseAddr, QLocale().toString(qulonglong(base)));
+
+        // Value after every granule, then back to 0.
+        QCOMPARE(progress.size(), 34);
+        for (int i = 0; i <= 32; ++i)
+            QCOMPARE(progress.at(i).at(0).toInt(), i);
+        QCOMPARE(progress.at(33).at(0).toInt(), 0);
+
+        // One copy of one granule per pass, ascending, and every byte pair is "a" in UTF-16.
+        const auto& copies = h.fake.copies();
+        QCOMPARE(copies.size(), std::size_t(32));
+        for (std::size_t i = 0; i < copies.size(); ++i) {
+            QCOMPARE(copies.at(i).destination, base + i * 65536);
+            QCOMPARE(copies.at(i).length, std::size_t(65536));
+        }
+        const auto& bytes = h.fake.lastReleasedBytes();
+        QCOMPARE(bytes.size(), std::size_t(2 * MB));
+        for (std::size_t i = 0; i < bytes.size(); i += 2) {
+            if (bytes[i] != 0x61 || bytes[i + 1] != 0x00)
+                QFAIL(qPrintable(QStringLiteral("byte pair at %1 is not 0x61 0x00").arg(i)));
+        }
+        QVERIFY(h.fake.liveBlocks().empty());
+        QVERIFY(!h.engine.running());
+    }
+
+    void runningOnlyWhileTheRunGoesOn() {
+        RunHarness h;
+        h.fake.setBacked(false);
+        h.sample(57, 1 * MB);
+        h.state.setTxtMB(QStringLiteral("2"));
+        QList<bool> runningAt;
+        h.memory.onCall = [&](const QString& call) {
+            if (call == QLatin1String("Commit") || call == QLatin1String("Sample"))
+                runningAt.append(h.engine.running());
+        };
+        QVERIFY(!h.engine.running());
+        h.engine.Optimize_RAM();
+        QCOMPARE(runningAt, QList<bool>({true, true}));
+        QVERIFY(!h.engine.running());
+    }
+
+    void reservationFails() {
+        RunHarness h;
+        h.sample(57, 1 * MB);
+        h.fake.setFailReserve(true);
+        h.state.setTxtMB(QStringLiteral("2"));
+        h.panel.lblBaseAddr = QStringLiteral("12,345");
+        h.timerGraph.stop();
+
+        h.engine.Optimize_RAM();
+
+        QCOMPARE(h.log.entries().size(), 5);
+        QCOMPARE(h.log.entries().last(), QStringLiteral("L94"));
+        QCOMPARE(h.panel.lblCantFree, QStringLiteral("L94"));
+        QVERIFY(h.panel.lblCantFreeVisible);
+        QCOMPARE(h.window.busyChanges, 0);
+        QCOMPARE(h.panel.lblBaseAddr, QStringLiteral("12,345"));
+        QCOMPARE(h.callsOf("commit"), 0);
+        QCOMPARE(h.callsOf("release"), 0);
+        QVERIFY(h.timerGraph.isActive());
+    }
+
+    void commitFails() {
+        RunHarness h;
+        h.sample(57, 1 * MB);
+        h.fake.setFailCommit(true);
+        h.state.setTxtMB(QStringLiteral("2"));
+        h.state.TrayOptimize = QStringLiteral("1");
+        h.timerGraph.stop();
+
+        h.engine.Optimize_RAM();
+
+        QCOMPARE(h.journal, QStringList({"Sample", "Reserve", "Repaint", "Busy", "Commit",
+                                         "Release", "Default pointer"}));
+        const auto& calls = h.fake.memoryCalls();
+        QCOMPARE(calls.back().what, std::string("release"));
+        QCOMPARE(calls.back().address, calls.at(1).address);
+        QCOMPARE(calls.back().size, qint64(0));
+        QVERIFY(h.fake.liveBlocks().empty());
+        QVERIFY(!h.window.busy);
+        QCOMPARE(h.log.entries().last(), QStringLiteral("L94"));
+        QCOMPARE(h.panel.lblCantFree, QStringLiteral("L94"));
+        QVERIFY(h.panel.lblCantFreeVisible);
+        QVERIFY(h.timerGraph.isActive());
+        QCOMPARE(h.state.TrayOptimize, QStringLiteral("1"));
+
+        // The reservation was given back: the same size can be had again.
+        h.fake.setFailCommit(false);
+        h.engine.Optimize_RAM();
+        QCOMPARE(h.log.entries().last(), QStringLiteral("L61 57 %"));
+        QVERIFY(!h.panel.lblCantFreeVisible);
+    }
+
+    void failureWhileCommittedReleasesTheBlock() {
+        // Memory runs out while the block is committed (here: right after the commit). The
+        // run ends through the failure exit, which gives the block back and the pointer.
+        RunHarness h;
+        h.fake.setBacked(false);
+        h.sample(57, 1 * MB);
+        h.state.setTxtMB(QStringLiteral("2"));
+        h.state.TrayOptimize = QStringLiteral("1");
+        h.timerGraph.stop();
+        h.memory.onCall = [](const QString& call) {
+            if (call == QLatin1String("Commit"))
+                throw std::bad_alloc();
+        };
+
+        h.engine.Optimize_RAM();
+
+        QCOMPARE(h.journal, QStringList({"Sample", "Reserve", "Repaint", "Busy", "Commit",
+                                         "Release", "Default pointer"}));
+        QCOMPARE(h.fake.memoryCalls().back().address, h.fake.memoryCalls().at(1).address);
+        QVERIFY(h.fake.liveBlocks().empty());
+        QCOMPARE(h.log.entries().size(), 4);
+        QVERIFY(!h.panel.lblCantFreeVisible);
+        QVERIFY(h.timerGraph.isActive());
+        QCOMPARE(h.state.TrayOptimize, QStringLiteral("1"));
+        QVERIFY(!h.engine.running());
+    }
+
+    void missingLanguageLine_data() {
+        QTest::addColumn<int>("lineCount");
+        QTest::addColumn<QString>("txtMB");
+        QTest::addColumn<bool>("failReserve");
+        QTest::addColumn<bool>("failCommit");
+        QTest::addColumn<int>("logEntries");
+        QTest::addColumn<int>("releases");
+        QTest::newRow("run-started line") << 62 << "2" << false << false << 1 << 0;
+        QTest::newRow("refusal line 90") << 63 << "0" << false << false << 4 << 0;
+        QTest::newRow("refusal line 91") << 63 << "1" << false << false << 4 << 0;
+        QTest::newRow("refusal line 94 at the reservation") << 63 << "2" << true << false << 4 << 0;
+        QTest::newRow("refusal line 94 at the commit") << 63 << "2" << false << true << 4 << 1;
+        QTest::newRow("run-finished line") << 63 << "2" << false << false << 4 << 1;
+    }
+    void missingLanguageLine() {
+        QFETCH(int, lineCount);
+        QFETCH(QString, txtMB);
+        QFETCH(bool, failReserve);
+        QFETCH(bool, failCommit);
+        QFETCH(int, logEntries);
+        QFETCH(int, releases);
+        RunHarness h(lineCount);
+        h.fake.setBacked(false);
+        h.sample(57, 1 * MB);
+        h.fake.setFailReserve(failReserve);
+        h.fake.setFailCommit(failCommit);
+        h.state.setTxtMB(txtMB);
+        h.state.TrayOptimize = QStringLiteral("1");
+        h.window.shown = true;
+        h.timerGraph.stop();
+
+        h.engine.Optimize_RAM();
+
+        // The entries written before the lookup stay; nothing else is shown or logged.
+        QCOMPARE(h.log.entries().size(), logEntries);
+        QVERIFY(!h.panel.lblCantFreeVisible);
+        QVERIFY(h.timerGraph.isActive());
+        QVERIFY(!h.window.busy);
+        QCOMPARE(h.state.TrayOptimize, QStringLiteral("1"));
+        QVERIFY(h.window.shown);
+        QCOMPARE(h.callsOf("release"), releases);
+        QVERIFY(h.fake.liveBlocks().empty());
+    }
+
+    void trayRunCompletes() {
+        RunHarness h;
+        h.fake.setBacked(false);
+        h.sample(57, 1 * MB);
+        h.state.setTxtMB(QStringLiteral("2"));
+        h.state.TrayOptimize = QStringLiteral("1");
+        h.window.shown = true;
+
+        h.engine.Optimize_RAM();
+
+        QCOMPARE(h.journal.mid(h.journal.size() - 2), QStringList({"Minimise", "Hide"}));
+        QVERIFY(!h.window.shown);
+        QVERIFY(h.window.minimised);
+        QCOMPARE(h.state.TrayOptimize, QStringLiteral("0"));
+    }
+
+    void trayRunRefusedThenNextRunPutsWindowAway() {
+        RunHarness h;
+        h.fake.setBacked(false);
+        h.sample(57, 1 * MB);
+        h.fake.setFailReserve(true);
+        h.state.setTxtMB(QStringLiteral("2"));
+        h.state.TrayOptimize = QStringLiteral("1");
+        h.window.shown = true;
+
+        h.engine.Optimize_RAM();
+        QVERIFY(h.window.shown);
+        QVERIFY(!h.window.minimised);
+        QCOMPARE(h.state.TrayOptimize, QStringLiteral("1"));
+        QVERIFY(h.panel.lblCantFreeVisible);
+
+        h.fake.setFailReserve(false);
+        h.engine.Optimize_RAM();
+        QVERIFY(!h.window.shown);
+        QVERIFY(h.window.minimised);
+        QCOMPARE(h.state.TrayOptimize, QStringLiteral("0"));
+    }
+
+    void runNeverChangesTxtMB() {
+        RunHarness h;
+        h.fake.setBacked(false);
+        h.sample(57, 1 * MB);
+        h.state.setTxtMB(QStringLiteral("2.5"));
+        h.engine.Optimize_RAM();
+        QCOMPARE(h.state.txtMB(), QStringLiteral("2.5"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestOptimizeEngine)
+#include "test_optimize_engine.moc"
