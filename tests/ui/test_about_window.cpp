@@ -109,6 +109,7 @@ private slots:
         QCOMPARE(w.size(), QSize(432, 279));
         QCOMPARE(w.minimumSize(), w.maximumSize());
         QCOMPARE(w.palette().color(QPalette::Window), QColor(Qt::black));
+        QCOMPARE(w.findChild<QLabel*>("Image1")->pixmap().size(), QSize(244, 60));
 
         const QList<std::pair<const char*, const char*>> rows = {
             {"Label12", "Product version"}, {"Label1", "Created by"},
