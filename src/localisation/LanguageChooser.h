@@ -104,6 +104,9 @@ public:
         m_removeMarker = std::move(remove);
     }
 
+    /// The start-up directory, which holds `lang`.
+    QString initDir() const;
+
 private:
     void folderChange();
     void setOkEnabled(bool enabled);
@@ -112,7 +115,6 @@ private:
     /// The failure message of line 192, then the end of the program.
     void fail();
     bool installLanguageFile();
-    QString initDir() const;
 
     Services m_services;
     LanguageChooserView& m_view;

@@ -103,8 +103,12 @@ LanguageWindow::LanguageWindow(LanguageChooser::Services services, QWidget* pare
 void LanguageWindow::setUpModel() {
     m_model = new QFileSystemModel(this);
     m_model->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
-    m_model->setRootPath(QString());
+    // The tree starts at the start-up directory: `lang` and the language folders under it,
+    // not the whole file system.
+    const QString top = m_chooser.initDir();
+    m_model->setRootPath(top);
     m_tree->setModel(m_model);
+    m_tree->setRootIndex(m_model->index(top));
     for (int column = 1; column < m_model->columnCount(); ++column)
         m_tree->hideColumn(column);
     // The model reads and sorts folders in the background: keep the folder shown in view.
