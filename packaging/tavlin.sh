@@ -3,8 +3,10 @@
 # its first-run marker in its current directory; the first start seeds that folder with the
 # installed languages and the first-run marker, so that it offers the language chooser.
 set -eu
-share="@TAVLIN_SHARE_DIR@"
-exe="@TAVLIN_EXE@"
+# Found beside the launcher, so that an installation works under any prefix.
+here=$(cd "$(dirname "$(readlink -f "$0")")" && pwd)
+share="$here/@TAVLIN_SHARE_FROM_BIN@"
+exe="$here/@TAVLIN_EXE_FROM_BIN@"
 data="${XDG_DATA_HOME:-$HOME/.local/share}/tavlin"
 
 if [ ! -d "$data" ]; then

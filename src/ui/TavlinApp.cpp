@@ -1,10 +1,15 @@
 #include "TavlinApp.h"
 
+#include "AboutWindow.h"
 #include "CaptionBinding.h"
 #include "FileNames.h"
 #include "GraphPanel.h"
+#include "LanguageWindow.h"
 #include "MainWindow.h"
+#include "OptionsFile.h"
+#include "TrayMenu.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QVBoxLayout>
 
@@ -37,18 +42,34 @@ TavlinApp::TavlinApp(Platform platform, MessageBoxes& messages, ProcessControl& 
             &OptimizeRequests::cbFree_Click);
     connect(m_main.get(), &MainWindow::sizeChosen, m_requests.get(),
             &OptimizeRequests::Combo1_Click);
+    connect(m_main.get(), &MainWindow::languageRequested, this, &TavlinApp::openLanguageChooser);
+    connect(m_main.get(), &MainWindow::aboutRequested, this, &TavlinApp::openAbout);
+    connect(m_main.get(), &MainWindow::saveClicked, this, &TavlinApp::saveOptions);
     m_startup =
         std::make_unique<Startup>(m_platform, *m_mainPort, m_messages, m_process, startupHooks());
+    m_updateFolder = QCoreApplication::applicationDirPath();
+
+    m_trayMenu = std::make_unique<TrayMenu>();
+    connect(&m_tray.icon(), &QSystemTrayIcon::activated, m_trayMenu.get(),
+            &TrayMenu::handleActivation);
+    connect(m_trayMenu.get(), &TrayMenu::viewRequested, this, &TavlinApp::restoreMainWindow);
+    connect(m_trayMenu.get(), &TrayMenu::quickSizeRequested, m_requests.get(),
+            &OptimizeRequests::trayQuickSize);
+    connect(m_trayMenu.get(), &TrayMenu::closeRequested, this, &TavlinApp::closeCommand);
 }
 
-TavlinApp::~TavlinApp() = default;
+TavlinApp::~TavlinApp() {
+    // The dialogs hold references into this object.
+    delete m_languageWindow;
+    delete m_aboutWindow;
+}
 
 Startup::Hooks TavlinApp::startupHooks() {
     Startup::Hooks hooks;
     hooks.mainLoad = {
         [this] { m_state.InitDir = QDir::currentPath(); },
         [this] { m_language.Set_Language(); },
-        [this] { CaptionBinding::Get_Language_Main(m_language, *m_main); },
+        [this] { bindMainCaptions(); },
         [this] { m_sampler.readGranularity(); },
         [this] { m_sampler.showGranularity(); },
         [this] { m_sampler.RefreshMemStat(); },
@@ -57,12 +78,12 @@ Startup::Hooks TavlinApp::startupHooks() {
         [this] { m_log.clearAndWriteHeader(); },
     };
     hooks.alreadyRunningText = [this] { return m_language.numberedMessage(104); };
-    hooks.loadOptions = [] {};
+    hooks.loadOptions = [this] { Options_Load(m_state, QDir::currentPath()); };
     hooks.startMinimised = [this] { return m_state.Check3() == 1; };
     hooks.firstRunMarkerExists = [] {
         return fileExistsNoCase(QDir::currentPath(), QStringLiteral("START.1ST"));
     };
-    hooks.showLanguageChooser = [] {};
+    hooks.showLanguageChooser = [this] { openLanguageChooser(); };
     // The load already put the icon up; a refused instance takes it down again.
     hooks.beforeRefusalEnd = [this] { m_tray.RemoveIcon(); };
     return hooks;
@@ -75,6 +96,73 @@ void TavlinApp::start() {
 void TavlinApp::closeCommand() {
     m_tray.RemoveIcon();
     m_process.endNow();
+}
+
+namespace {
+
+/// The main window's binding reaches one control outside the window: the title of the tray
+/// menu's size submenu.
+class MainCaptions final : public CaptionSink {
+public:
+    MainCaptions(CaptionSink& window, TrayMenu& menu) : m_window(window), m_menu(menu) {}
+    void setCaption(const QString& control, const QString& text) override {
+        if (control == QLatin1String("Tavlin_FreeRAM"))
+            m_menu.setFreeRamCaption(text);
+        else
+            m_window.setCaption(control, text);
+    }
+    void setToolTip(const QString& control, const QString& text) override {
+        m_window.setToolTip(control, text);
+    }
+
+private:
+    CaptionSink& m_window;
+    TrayMenu& m_menu;
+};
+
+} // namespace
+
+void TavlinApp::bindMainCaptions() {
+    MainCaptions sink(*m_main, *m_trayMenu);
+    CaptionBinding::Get_Language_Main(m_language, sink);
+}
+
+void TavlinApp::restoreMainWindow() {
+    m_mainPort->setNormalState();
+    m_mainPort->show();
+}
+
+void TavlinApp::saveOptions() {
+    Options_Save(m_state, m_language, m_messages, QDir::currentPath());
+}
+
+void TavlinApp::openLanguageChooser() {
+    if (m_languageWindow) {
+        m_languageWindow->raise();
+        m_languageWindow->activateWindow();
+        return;
+    }
+    m_languageWindow = new LanguageWindow({m_state, m_language, m_messages, m_process, m_tray,
+                                           *m_mainPort, [this] { bindMainCaptions(); }});
+    m_languageWindow->open();
+}
+
+LanguageWindow* TavlinApp::languageWindow() const {
+    return m_languageWindow;
+}
+
+AboutWindow* TavlinApp::aboutWindow() const {
+    return m_aboutWindow;
+}
+
+void TavlinApp::openAbout() {
+    if (m_aboutWindow) {
+        m_aboutWindow->raise();
+        m_aboutWindow->activateWindow();
+        return;
+    }
+    m_aboutWindow = new AboutWindow(m_language, *m_mainPort, m_messages, m_updateFolder);
+    m_aboutWindow->open();
 }
 
 } // namespace tavlin

@@ -15,12 +15,16 @@
 #include "TrayIcon.h"
 
 #include <QObject>
+#include <QPointer>
 
 #include <memory>
 
 namespace tavlin {
 
+class AboutWindow;
+class LanguageWindow;
 class MainWindow;
+class TrayMenu;
 
 /// The whole program: owns the application state and every part, wires them together and
 /// runs the start-up. Message boxes and the end of the process come in from outside so that
@@ -35,6 +39,19 @@ public:
     void start();
     /// The close command: takes the icon out of the tray, then ends the process at once.
     void closeCommand();
+    /// Opens the language chooser (the main window's language button, the first run); an
+    /// open chooser only comes to the front.
+    void openLanguageChooser();
+    /// Opens a new About window, bound to the active language; an open one comes to the front.
+    void openAbout();
+    /// The Save button of the configuration panel.
+    void saveOptions();
+    /// Normal state, then show: the tray's view item and a double-click on the icon.
+    void restoreMainWindow();
+    /// The main window's captions, and the title of the tray menu's size submenu.
+    void bindMainCaptions();
+    /// Where the About window looks for the update program; Tavlin's own folder by default.
+    void setUpdateFolder(const QString& folder) { m_updateFolder = folder; }
 
     AppState& state() { return m_state; }
     LanguageTable& language() { return m_language; }
@@ -48,6 +65,10 @@ public:
     LoadGraph& graph() { return m_graph; }
     OptimizeEngine& engine() { return *m_engine; }
     OptimizeRequests& requests() { return *m_requests; }
+    TrayMenu& trayMenu() { return *m_trayMenu; }
+    /// The open chooser or About window; null when closed.
+    LanguageWindow* languageWindow() const;
+    AboutWindow* aboutWindow() const;
 
 private:
     Startup::Hooks startupHooks();
@@ -68,6 +89,10 @@ private:
     std::unique_ptr<OptimizeEngine> m_engine;
     std::unique_ptr<OptimizeRequests> m_requests;
     std::unique_ptr<Startup> m_startup;
+    std::unique_ptr<TrayMenu> m_trayMenu;
+    QPointer<LanguageWindow> m_languageWindow;
+    QPointer<AboutWindow> m_aboutWindow;
+    QString m_updateFolder;
 };
 
 } // namespace tavlin

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "LanguageChooser.h"
+
+#include <QPixmap>
+#include <QTimer>
+#include <QWidget>
+
+class QFileSystemModel;
+class QLabel;
+class QModelIndex;
+class QPushButton;
+class QTreeView;
+
+namespace tavlin {
+
+/// The language chooser window `Language`, "Language Changer": a fixed tool window, black
+/// with orange bars at the top and bottom, the folder tree `Dir1` on a white rounded panel,
+/// the flag `img_Flag`, OK (`Command1`), refresh (`cmd_Refresh`) and the two cancel buttons
+/// (`Command2` normal, `Command3` first run). It has no close command of its own: it is
+/// left only through its buttons, and destroys itself when it closes.
+class LanguageWindow : public QWidget, public LanguageChooserView {
+    Q_OBJECT
+public:
+    static constexpr int Width = 320;
+    static constexpr int Height = 360;
+    static constexpr int TopBarHeight = 40;
+    static constexpr int BottomBarHeight = 44;
+
+    explicit LanguageWindow(LanguageChooser::Services services, QWidget* parent = nullptr);
+
+    /// Runs the load, then shows the window centred on the screen.
+    void open();
+    LanguageChooser& chooser() { return m_chooser; }
+    /// The background picture, drawn at its natural size at the top left corner.
+    const QPixmap& background() const { return m_background; }
+    QFileSystemModel* folderModel() const { return m_model; }
+
+    void setCaption(const QString& control, const QString& text) override;
+    using QWidget::setToolTip;
+    void setToolTip(const QString& control, const QString& text) override;
+    void removeCloseCommand() override;
+    void setTreePath(const QString& path) override;
+    void setOkEnabled(bool enabled) override;
+    void setFirstRunButtons(bool firstRun) override;
+    void showPicture(const QString& file) override;
+    void closeWindow() override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void openFolder(const QModelIndex& index);
+    /// Re-reads the folder tree; the folder shown stays, so no folder change runs.
+    void refresh();
+    void setUpModel();
+
+    QLabel* m_lingua = nullptr;
+    QLabel* m_seleziona = nullptr;
+    QTreeView* m_tree = nullptr;
+    QFileSystemModel* m_model = nullptr;
+    QLabel* m_flag = nullptr;
+    QLabel* m_picture1 = nullptr;
+    QPushButton* m_ok = nullptr;
+    QPushButton* m_cancel = nullptr;
+    QPushButton* m_firstRunCancel = nullptr;
+    QPushButton* m_refresh = nullptr;
+    QPixmap m_background;
+    QTimer m_scroll; ///< brings the folder shown into view once the tree has settled
+    bool m_closing = false;
+    LanguageChooser m_chooser; // last: its view is this window
+};
+
+} // namespace tavlin

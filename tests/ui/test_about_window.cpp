@@ -1,0 +1,272 @@
+#include "AboutWindow.h"
+#include "FakePlatform.h"
+#include "LanguageFixtures.h"
+#include "LanguageTable.h"
+#include "MainWindow.h"
+#include "RecordingPorts.h"
+#include "TavlinApp.h"
+
+#include <QDesktopServices>
+#include <QFile>
+#include <QLabel>
+#include <QLocale>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+using namespace tavlin;
+using namespace tavlin::test;
+
+namespace {
+
+/// Receives the addresses that QDesktopServices::openUrl would hand to the browser.
+class UrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened << url; }
+};
+
+/// An About window over a language table, with recording ports.
+struct AboutFixture {
+    QTemporaryDir dir;
+    LanguageTable table;
+    QStringList journal;
+    RecordingWindow main;
+    RecordingMessages messages;
+    QPointer<AboutWindow> window;
+
+    explicit AboutFixture(const QString& updateFolder = {}) {
+        main.journal = &journal;
+        messages.journal = &journal;
+        QVERIFY(writeFile(dir.filePath("LANGUAGE.DRV"), languageFile("en", "English")));
+        table.Set_Language(dir.path());
+        window = new AboutWindow(table, main, messages,
+                                 updateFolder.isEmpty() ? dir.path() : updateFolder);
+        window->open();
+    }
+    ~AboutFixture() { delete window; }
+
+    QString text(const char* name) const {
+        if (auto* button = window->findChild<QPushButton*>(QString::fromLatin1(name)))
+            return button->text();
+        return window->findChild<QLabel*>(QString::fromLatin1(name))->text();
+    }
+    void click(const char* name) {
+        QTest::mouseClick(window->findChild<QPushButton*>(QString::fromLatin1(name)),
+                          Qt::LeftButton);
+    }
+};
+
+#ifdef Q_OS_UNIX
+/// An update program that notes each start in "runs.txt" beside itself.
+bool writeUpdateProgram(const QString& path) {
+    if (!writeFile(path, "#!/bin/sh\necho run >> \"$(dirname \"$0\")/runs.txt\"\n"))
+        return false;
+    return QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner |
+                                           QFile::ExeGroup | QFile::ExeOther);
+}
+#endif
+
+int runs(const QString& folder) {
+    return readFile(QDir(folder).filePath("runs.txt")).count('\n');
+}
+
+} // namespace
+
+class TestAboutWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+
+    void versionText_data() {
+        QTest::addColumn<int>("major");
+        QTest::addColumn<int>("minor");
+        QTest::addColumn<int>("revision");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("this release") << 1 << 1 << 2006 << "1.1.2006";
+        QTest::newRow("major 0 is a beta") << 0 << 9 << 15 << "0.9.15 BETA";
+        QTest::newRow("no leading zeros") << 2 << 0 << 7 << "2.0.7";
+        QTest::newRow("major 10 is no beta") << 10 << 0 << 0 << "10.0.0";
+    }
+
+    void versionText() {
+        QFETCH(int, major);
+        QFETCH(int, minor);
+        QFETCH(int, revision);
+        QFETCH(QString, text);
+        QCOMPARE(AboutWindow::versionText({major, minor, revision}), text);
+    }
+
+    void windowAndRows() {
+        AboutFixture f;
+        AboutWindow& w = *f.window;
+        QCOMPARE(w.objectName(), QStringLiteral("About"));
+        QVERIFY(w.windowFlags().testFlag(Qt::FramelessWindowHint));
+        QCOMPARE(w.size(), QSize(432, 279));
+        QCOMPARE(w.minimumSize(), w.maximumSize());
+        QCOMPARE(w.palette().color(QPalette::Window), QColor(Qt::black));
+        QCOMPARE(w.findChild<QLabel*>("Image1")->pixmap().size(), QSize(244, 60));
+
+        const QList<std::pair<const char*, const char*>> rows = {
+            {"Label12", "Product version"}, {"Label1", "Created by"},
+            {"Label8", "e-Mail"},           {"Label5", "Developed by"},
+            {"Label3", "Page product"},     {"Label11", "Language driver version"},
+            {"Label9", "Language"},         {"Label10", "Driver made by"}};
+        for (const auto& [name, caption] : rows) {
+            auto* label = w.findChild<QLabel*>(QString::fromLatin1(name));
+            QVERIFY2(label, name);
+            QCOMPARE(label->text(), QString::fromLatin1(caption));
+            QVERIFY(label->alignment().testFlag(Qt::AlignRight));
+            QCOMPARE(label->palette().color(QPalette::WindowText), QColor(Qt::white));
+        }
+        QCOMPARE(f.text("lbl_Version"), QStringLiteral("1.1.2006"));
+        QCOMPARE(f.text("lbl_Copyright"), QString::fromLatin1(kLegalCopyright));
+        QCOMPARE(f.text("lbl_DRVVersion"), QStringLiteral("en line 3"));
+        QCOMPARE(f.text("lbl_DRVLanguage"), QStringLiteral("en line 4"));
+        QCOMPARE(f.text("lbl_DriverMade"), QStringLiteral("en line 2"));
+        QCOMPARE(f.text("Command1"), QStringLiteral("en line 121"));
+        QCOMPARE(f.text("Command3"), QStringLiteral("internetUpdate..."));
+        QVERIFY(f.text("WebLink1").contains(QStringLiteral(">en line 120<")));
+        QVERIFY(f.text("WebLink2").contains(QStringLiteral(">Forum<")));
+        QCOMPARE(w.findChild<QLabel*>("lbl_Version")->palette().color(QPalette::WindowText),
+                 QColor(Qt::yellow));
+        QVERIFY(w.findChild<QPushButton*>("Command1")->font().bold());
+    }
+
+    void emptyTable() {
+        AboutFixture f;
+        delete f.window;
+        LanguageTable empty;
+        f.window = new AboutWindow(empty, f.main, f.messages, f.dir.path());
+        // Every lookup gives empty text; what no binding touches keeps its design caption.
+        QCOMPARE(f.text("lbl_DRVVersion"), QString());
+        QCOMPARE(f.text("Command1"), QString());
+        QCOMPARE(f.text("lbl_Version"), QStringLiteral("1.1.2006"));
+        QCOMPARE(f.text("Command3"), QStringLiteral("internetUpdate..."));
+        QVERIFY(f.text("WebLink2").contains(QStringLiteral(">Forum<")));
+    }
+
+    void linksOpenTheMakersPages_data() {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("address");
+        QTest::newRow("bug report")
+            << "WebLink1" << QString::fromLatin1(kMakerWebSite) + "/bugreport.htm";
+        QTest::newRow("forum") << "WebLink2" << QString::fromLatin1(kMakerWebSite) + "/forum";
+    }
+
+    void linksOpenTheMakersPages() {
+        QFETCH(QString, link);
+        QFETCH(QString, address);
+        AboutFixture f;
+        UrlRecorder browser;
+        const QString scheme = QUrl(address).scheme();
+        QDesktopServices::setUrlHandler(scheme, &browser, "open");
+        auto* label = f.window->findChild<QLabel*>(link);
+        QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(4, label->height() / 2));
+        QDesktopServices::unsetUrlHandler(scheme);
+        QCOMPARE(browser.opened, QList<QUrl>{QUrl(address)});
+    }
+
+    void closeBringsTheMainWindowBack() {
+        AboutFixture f;
+        f.click("Command1");
+        QCOMPARE(f.journal, (QStringList{"Normal", "Show"}));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(f.window.isNull());
+    }
+
+    void eachOpeningBindsAnew() {
+        QTemporaryDir dir;
+        FakePlatform fake;
+        RecordingMessages messages;
+        RecordingProcess process;
+        TavlinApp app(fake.take(), messages, process);
+        QVERIFY(writeFile(dir.filePath("LANGUAGE.DRV"), languageFile("en", "English")));
+        app.language().Set_Language(dir.path());
+        app.openAbout();
+        QPointer<AboutWindow> first = app.aboutWindow();
+        QCOMPARE(first->findChild<QLabel*>("lbl_DRVLanguage")->text(), QStringLiteral("en line 4"));
+
+        // An open window keeps the captions it was opened with.
+        QVERIFY(writeFile(dir.filePath("LANGUAGE.DRV"), languageFile("it", "Italiano")));
+        app.language().Set_Language(dir.path());
+        app.openAbout();
+        QCOMPARE(app.aboutWindow(), first.data());
+        QCOMPARE(first->findChild<QLabel*>("lbl_DRVLanguage")->text(), QStringLiteral("en line 4"));
+
+        QTest::mouseClick(first->findChild<QPushButton*>("Command1"), Qt::LeftButton);
+        QVERIFY(app.mainWindow().isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(first.isNull());
+
+        app.openAbout();
+        QVERIFY(app.aboutWindow());
+        QCOMPARE(app.aboutWindow()->findChild<QLabel*>("lbl_DRVLanguage")->text(),
+                 QStringLiteral("it line 4"));
+        QCOMPARE(app.aboutWindow()->findChild<QPushButton*>("Command1")->text(),
+                 QStringLiteral("it line 121"));
+    }
+
+    void updateProgramBesideTheExecutable_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("fetchver") << "fetchver";
+        QTest::newRow("fetchver.exe") << "fetchver.exe";
+    }
+
+    void updateProgramBesideTheExecutable() {
+#ifdef Q_OS_UNIX
+        QFETCH(QString, name);
+        QTemporaryDir folder;
+        QVERIFY(writeUpdateProgram(folder.filePath(name)));
+        AboutFixture f(folder.path());
+        f.click("Command3");
+        QTRY_COMPARE(runs(folder.path()), 1);
+        // Each click starts it once more; the window stays open.
+        f.click("Command3");
+        QTRY_COMPARE(runs(folder.path()), 2);
+        QVERIFY(f.messages.boxes.empty());
+        QVERIFY(f.window->isVisible());
+#else
+        QSKIP("the test's update program is a shell script");
+#endif
+    }
+
+    void updateProgramMissing_data() {
+        QTest::addColumn<QString>("setup");
+        QTest::newRow("no update program") << "none";
+        QTest::newRow("not executable") << "plain file";
+        QTest::newRow("only on the search path") << "path";
+    }
+
+    void updateProgramMissing() {
+#ifdef Q_OS_UNIX
+        QFETCH(QString, setup);
+        QTemporaryDir folder;
+        QTemporaryDir elsewhere;
+        const QByteArray oldPath = qgetenv("PATH");
+        if (setup == "plain file")
+            QVERIFY(writeFile(folder.filePath("fetchver"), "#!/bin/sh\ntouch ran\n"));
+        if (setup == "path") {
+            QVERIFY(writeUpdateProgram(elsewhere.filePath("fetchver")));
+            qputenv("PATH", elsewhere.path().toLocal8Bit() + ":" + oldPath);
+        }
+        AboutFixture f(folder.path());
+        f.click("Command3");
+        qputenv("PATH", oldPath);
+        QCOMPARE(f.messages.boxes.size(), 1u);
+        QCOMPARE(f.messages.boxes[0].icon, MessageIcon::Exclamation);
+        QVERIFY(f.messages.boxes[0].text.contains(QStringLiteral("fetchver")));
+        QCOMPARE(runs(elsewhere.path()), 0);
+        QVERIFY(f.window->isVisible());
+#else
+        QSKIP("needs Unix file permissions");
+#endif
+    }
+};
+
+QTEST_MAIN(TestAboutWindow)
+#include "test_about_window.moc"

@@ -1,0 +1,97 @@
+#include "AboutWindow.h"
+#include "FakePlatform.h"
+#include "LanguageFixtures.h"
+#include "LanguageWindow.h"
+#include "MainWindow.h"
+#include "RecordingPorts.h"
+#include "TavlinApp.h"
+#include "TrayMenu.h"
+
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+using namespace tavlin;
+using namespace tavlin::test;
+
+namespace {
+
+/// The whole program over the fake platform, loaded in a start-up folder of its own.
+struct App {
+    QTemporaryDir dir;
+    QString previousDir = QDir::currentPath();
+    FakePlatform fake;
+    RecordingMessages messages;
+    RecordingProcess process;
+    std::unique_ptr<TavlinApp> app;
+
+    App() {
+        writeFile(dir.filePath("LANGUAGE.DRV"), languageFile("en", "English"));
+        QDir::setCurrent(dir.path());
+        app = std::make_unique<TavlinApp>(fake.take(), messages, process);
+        app->startup().ensureMainLoaded();
+        app->mainWindow().show();
+    }
+    ~App() {
+        app.reset();
+        QDir::setCurrent(previousDir);
+    }
+    MainWindow& main() { return app->mainWindow(); }
+};
+
+} // namespace
+
+/// The main window's buttons that open the dialogs and save the options, as the program
+/// wires them.
+class TestAppDialogs : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+
+    void languageButtonOpensTheChooser() {
+        App a;
+        QTest::mouseClick(a.main().findChild<QToolButton*>("CoolButton3"), Qt::LeftButton);
+        QVERIFY(!a.main().isVisible());
+        QVERIFY(a.app->languageWindow());
+        QVERIFY(a.app->languageWindow()->isVisible());
+        QVERIFY(!a.app->languageWindow()->chooser().firstRun());
+
+        QTest::mouseClick(a.app->languageWindow()->findChild<QPushButton*>("Command2"),
+                          Qt::LeftButton);
+        QVERIFY(a.main().isVisible());
+    }
+
+    void aboutPictureOpensTheAboutWindow() {
+        App a;
+        QTest::mouseClick(a.main().findChild<QLabel*>("Image2"), Qt::LeftButton);
+        QVERIFY(!a.main().isVisible());
+        QVERIFY(a.app->aboutWindow());
+        QCOMPARE(a.app->aboutWindow()->findChild<QLabel*>("lbl_DRVLanguage")->text(),
+                 QStringLiteral("en line 4"));
+
+        QTest::mouseClick(a.app->aboutWindow()->findChild<QPushButton*>("Command1"),
+                          Qt::LeftButton);
+        QVERIFY(a.main().isVisible());
+    }
+
+    void saveButtonWritesTheOptions() {
+        App a;
+        a.app->state().setTxt_Level1("5");
+        QTest::mouseClick(a.main().findChild<QPushButton*>("Command2"), Qt::LeftButton);
+        QCOMPARE(readFile(a.dir.filePath("TAVLIN.INI")), QByteArray("00000050700256\r\n"));
+        QCOMPARE(a.messages.boxes.size(), 1u);
+        QCOMPARE(a.messages.boxes[0].icon, MessageIcon::Information);
+        QCOMPARE(a.messages.boxes[0].text, QStringLiteral("en line 92"));
+    }
+
+    void trayMenuTitleFollowsTheMainWindowsBinding() {
+        App a;
+        QCOMPARE(a.app->trayMenu().freeRamMenu()->title(), QStringLiteral("en line 39"));
+    }
+};
+
+QTEST_MAIN(TestAppDialogs)
+#include "test_app_dialogs.moc"

@@ -1,0 +1,425 @@
+#include "AppState.h"
+#include "FakePlatform.h"
+#include "FileNames.h"
+#include "LanguageFixtures.h"
+#include "LanguageTable.h"
+#include "LanguageWindow.h"
+#include "MainWindow.h"
+#include "RecordingPorts.h"
+#include "TavlinApp.h"
+
+#include <QFileSystemModel>
+#include <QLabel>
+#include <QLocale>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
+
+#include <map>
+
+using namespace tavlin;
+using namespace tavlin::test;
+
+namespace {
+
+const QSize kFirstPicture(30, 20);
+const QSize kSecondPicture(50, 10);
+const QSize kFlag(40, 26);
+
+/// Captions and tooltips that the main window's binding sets.
+struct RecordingCaptions final : CaptionSink {
+    std::map<QString, QString> captions;
+    void setCaption(const QString& control, const QString& text) override {
+        captions[control] = text;
+    }
+    void setToolTip(const QString&, const QString&) override {}
+};
+
+/// A start-up folder (InitDir) with language folders under lang, and a chooser opened on it
+/// with recording ports for the main window, the tray, message boxes and the process end.
+/// Actions that end the program are called on the chooser directly, not through its buttons:
+/// the recorded end is an exception, which must not unwind through Qt's own frames (they
+/// would skip their clean-up). The end-to-end tests click the real buttons.
+struct Installation {
+    QTemporaryDir root;
+    QString initDir = root.path();
+    QString previousDir = QDir::currentPath();
+    AppState state;
+    LanguageTable table;
+    QStringList journal;
+    RecordingMessages messages;
+    RecordingProcess process;
+    RecordingTray tray;
+    RecordingWindow main;
+    RecordingCaptions mainCaptions;
+    QPointer<LanguageWindow> window;
+
+    Installation() {
+        state.InitDir = initDir;
+        messages.journal = &journal;
+        process.journal = &journal;
+        main.journal = &journal;
+        QDir::setCurrent(initDir); // the program's working directory at start
+    }
+    ~Installation() {
+        delete window;
+        QDir::setCurrent(previousDir);
+    }
+
+    QString path(const QString& relative) const { return QDir(initDir).filePath(relative); }
+
+    /// lang/<folder>/<folder>.drv with line 5 `name`, its first picture and its flag.
+    void addLanguage(const QString& folder, const QString& tag, const QString& name = {}) {
+        QVERIFY(writeFile(path("lang/" + folder + "/" + folder + ".drv"),
+                          languageFile(tag, name.isEmpty() ? folder : name)));
+        QVERIFY(writePicture(path("lang/" + folder + "/" + folder + "_1.jpg"), kFirstPicture));
+        QVERIFY(writePicture(path("lang/" + folder + "/" + folder + "_2.jpg"), kFlag));
+    }
+    void activate(const QString& folder) {
+        QVERIFY(QFile::copy(path("lang/" + folder + "/" + folder + ".drv"), path("LANGUAGE.DRV")));
+    }
+    void markFirstRun() { QVERIFY(writeFile(path("START.1ST"), "")); }
+
+    /// The program's own steps when it opens the chooser: the table is loaded at start-up.
+    void open() {
+        table.Set_Language(initDir);
+        window = new LanguageWindow({state, table, messages, process, tray, main, [this] {
+                                         CaptionBinding::Get_Language_Main(table, mainCaptions);
+                                     }});
+        window->open();
+    }
+
+    LanguageChooser& chooser() { return window->chooser(); }
+    template <typename T> T* control(const char* name) {
+        return window->findChild<T*>(QString::fromLatin1(name));
+    }
+    QString text(const char* name) {
+        if (auto* button = control<QPushButton>(name))
+            return button->text();
+        return control<QLabel>(name)->text();
+    }
+    bool okAvailable() { return control<QPushButton>("Command1")->isEnabled(); }
+    QSize flagSize() { return control<QLabel>("img_Flag")->pixmap().size(); }
+
+    /// The user double-clicks a folder of the tree.
+    void doubleClick(const QString& relative) {
+        auto* tree = control<QTreeView>("Dir1");
+        const QModelIndex index = window->folderModel()->index(path(relative));
+        QVERIFY(index.isValid());
+        emit tree->doubleClicked(index);
+    }
+    void click(const char* button) {
+        QTest::mouseClick(control<QPushButton>(button), Qt::LeftButton);
+    }
+
+    /// Lets the closed window go, as the event loop would.
+    bool windowGone() {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return window.isNull();
+    }
+};
+
+QString canonical(const QString& path) {
+    return QFileInfo(path).canonicalFilePath();
+}
+
+} // namespace
+
+class TestLanguageChooser : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+
+    void windowProperties() {
+        Installation in;
+        in.addLanguage("English", "en");
+        in.activate("English");
+        in.open();
+        LanguageWindow& w = *in.window;
+        QCOMPARE(w.objectName(), QStringLiteral("Language"));
+        QCOMPARE(w.windowTitle(), QStringLiteral("Language Changer"));
+        QVERIFY(w.windowFlags().testFlag(Qt::Tool));
+        QVERIFY(!w.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(!w.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(!w.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+        QCOMPARE(w.minimumSize(), w.maximumSize());
+        QVERIFY(in.control<QPushButton>("Command1")->font().bold());
+        QVERIFY(in.control<QLabel>("lbl_Lingua")->font().italic());
+        QVERIFY(!in.control<QLabel>("Picture1")->isVisible());
+        // Closing from outside (the window manager, Alt+F4) is refused.
+        QVERIFY(!w.close());
+        QVERIFY(w.isVisible());
+    }
+
+    void normalModeOnLangHoldingOnlyFolders() {
+        Installation in;
+        in.addLanguage("English", "en");
+        in.activate("English");
+        in.open();
+        QVERIFY(!in.chooser().firstRun());
+        QCOMPARE(in.chooser().path(), canonical(in.path("lang")));
+        QVERIFY(!in.okAvailable());
+        QCOMPARE(in.flagSize(), kFlag); // the active language's flag stays on show
+        QCOMPARE(in.text("lbl_Lingua"), QString());
+        QCOMPARE(in.text("lbl_Seleziona"), QStringLiteral("en line 189"));
+        QCOMPARE(in.text("Command1"), QStringLiteral("en line 190"));
+        QCOMPARE(in.text("Command2"), QStringLiteral("en line 191"));
+        QCOMPARE(in.text("cmd_Refresh"), QStringLiteral("en line 193"));
+        QVERIFY(in.control<QPushButton>("Command2")->isVisible());
+        QVERIFY(!in.control<QPushButton>("Command3")->isVisible());
+    }
+
+    void openingAFolderAndGoingBackUp() {
+        Installation in;
+        in.addLanguage("English", "en");
+        QVERIFY(writePicture(in.path("lang/English/A_first.JPG"), kSecondPicture));
+        in.activate("English");
+        in.open();
+        in.doubleClick("lang/English");
+        QVERIFY(in.okAvailable());
+        // The alphabetically first picture, whatever the case of its name.
+        QCOMPARE(in.chooser().File2(),
+                 (QStringList{"A_first.JPG", "English_1.jpg", "English_2.jpg"}));
+        QCOMPARE(in.flagSize(), kSecondPicture);
+        QCOMPARE(in.window->background().size(), kSecondPicture);
+
+        in.doubleClick("lang");
+        QVERIFY(!in.okAvailable());
+        QCOMPARE(in.flagSize(), kSecondPicture);
+    }
+
+    void noLangFolder() {
+        Installation in;
+        in.open();
+        QCOMPARE(in.chooser().path(), canonical(in.initDir));
+        QVERIFY(!in.okAvailable());
+        QVERIFY(in.flagSize().isEmpty());
+    }
+
+    void twoLanguageFilesInstallTheFirstAlphabetically() {
+        Installation in;
+        in.addLanguage("English", "en");
+        in.activate("English");
+        // Alphabetically without regard to case: "a.drv" comes before "B.drv".
+        QVERIFY(writeFile(in.path("lang/Mixed/B.drv"), languageFile("b", "Mixed")));
+        QVERIFY(writeFile(in.path("lang/Mixed/a.drv"), languageFile("a", "Mixed")));
+        in.open();
+        in.doubleClick("lang/Mixed");
+        QVERIFY(in.okAvailable());
+        in.click("Command1");
+        QCOMPARE(readFile(in.path("LANGUAGE.DRV")), languageFile("a", "Mixed"));
+        QCOMPARE(in.table.LineText(26), QStringLiteral("a line 26"));
+    }
+
+    void folderNameDifferentFromLine5() {
+        Installation in;
+        in.addLanguage("English", "en");
+        in.addLanguage("Deutsch", "de", "German");
+        in.activate("English");
+        in.open();
+        in.doubleClick("lang/Deutsch");
+        in.click("Command1");
+        QCOMPARE(in.table.LineText(5), QStringLiteral("German"));
+        QCOMPARE(in.mainCaptions.captions["Frame1"], QStringLiteral("de line 26"));
+        QVERIFY(in.main.shown);
+        QVERIFY(in.windowGone());
+
+        // Next time no flag is found: lang/German does not exist.
+        in.open();
+        QVERIFY(in.flagSize().isEmpty());
+        QVERIFY(in.window->background().isNull());
+    }
+
+    void flagNameMustBePlain_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("plain");
+        QTest::newRow("folder name") << "English" << true;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("parent folder") << "../English" << false;
+        QTest::newRow("two dots") << ".." << false;
+        QTest::newRow("slash") << "lang/English" << false;
+        QTest::newRow("backslash") << "lang\\English" << false;
+    }
+
+    void flagNameMustBePlain() {
+        QFETCH(QString, name);
+        QFETCH(bool, plain);
+        QCOMPARE(LanguageChooser::isPlainName(name), plain);
+    }
+
+    void flagOutsideLangIsNotShown() {
+        Installation in;
+        // Line 5 "../Outside" would reach Outside/../Outside_2.jpg beside lang.
+        in.addLanguage("Outside", "out", "../Outside");
+        QVERIFY(writePicture(in.path("Outside_2.jpg"), kFlag));
+        QVERIFY(writePicture(in.path("lang/Outside_2.jpg"), kFlag));
+        in.activate("Outside");
+        in.open();
+        QVERIFY(in.flagSize().isEmpty());
+    }
+
+    void firstRunWithoutLanguageFile() {
+        Installation in;
+        in.addLanguage("English", "en");
+        in.markFirstRun();
+        in.open();
+        QVERIFY(in.chooser().firstRun());
+        QCOMPARE(in.text("lbl_Lingua"), QStringLiteral("Choose your language!"));
+        QCOMPARE(in.text("lbl_Seleziona"), QStringLiteral("Languages"));
+        QCOMPARE(in.text("Command1"), QStringLiteral("&OK"));
+        QCOMPARE(in.text("Command2"), QStringLiteral("&Cancel"));
+        QCOMPARE(in.text("cmd_Refresh"), QStringLiteral("Refres&h"));
+        auto* firstRunCancel = in.control<QPushButton>("Command3");
+        QVERIFY(firstRunCancel->isVisible());
+        QVERIFY(in.control<QPushButton>("Command2")->isVisible());
+        // Command3 lies in front: it is the cancel button the user meets.
+        QCOMPARE(in.window->childAt(firstRunCancel->geometry().center()), firstRunCancel);
+        QVERIFY(in.flagSize().isEmpty());
+        QVERIFY(!in.okAvailable());
+
+        in.doubleClick("lang/English");
+        in.click("Command1");
+        QCOMPARE(in.mainCaptions.captions["Frame1"], QStringLiteral("en line 26"));
+        QCOMPARE(in.tray.calls, QStringList{"ShowIcon"});
+        QVERIFY(!QFileInfo::exists(in.path("START.1ST")));
+        QCOMPARE(readFile(in.path("LANGUAGE.DRV")), languageFile("en", "English"));
+        QVERIFY(in.main.shown);
+        QVERIFY(in.windowGone());
+        QVERIFY(in.messages.boxes.empty());
+    }
+
+    void firstRunCancelEndsAndChangesNothing() {
+        Installation in;
+        in.addLanguage("English", "en");
+        in.addLanguage("Espanol", "es");
+        in.activate("English");
+        in.markFirstRun();
+        in.open();
+        in.doubleClick("lang/Espanol");
+        // Command3, which lies in front of Command2, ends the program.
+        QVERIFY_THROWS_EXCEPTION(ProcessEnded, in.chooser().endProgram());
+        QCOMPARE(in.journal, QStringList{"End"});
+        QVERIFY(in.tray.calls.isEmpty()); // the icon is not removed
+        QVERIFY(QFileInfo::exists(in.path("START.1ST")));
+        QCOMPARE(readFile(in.path("LANGUAGE.DRV")), languageFile("en", "English"));
+    }
+
+    void markerThatCannotBeDeleted() {
+        Installation in;
+        in.addLanguage("English", "en");
+        in.addLanguage("Espanol", "es");
+        in.activate("English");
+        in.markFirstRun();
+        in.open();
+        // Nothing on the file system stops root from deleting a file in a folder it can
+        // write; the deletion itself is made to fail, as a read-only marker would.
+        QStringList removals;
+        in.chooser().setMarkerRemover([&removals](const QString& file) {
+            removals << file;
+            return false;
+        });
+        in.doubleClick("lang/Espanol");
+        QVERIFY_THROWS_EXCEPTION(ProcessEnded, in.chooser().Change_Language());
+
+        QCOMPARE(removals, QStringList{in.path("START.1ST")});
+        // The new language is in place and applied; its failure message is shown.
+        QCOMPARE(readFile(in.path("LANGUAGE.DRV")), languageFile("es", "Espanol"));
+        QCOMPARE(in.mainCaptions.captions["Frame1"], QStringLiteral("es line 26"));
+        QCOMPARE(in.messages.boxes.size(), 1u);
+        QCOMPARE(in.messages.boxes[0].icon, MessageIcon::Error);
+        QCOMPARE(in.messages.boxes[0].text, QStringLiteral("(192) es line 192"));
+        QCOMPARE(in.journal, (QStringList{"MessageBox", "End"}));
+        QCOMPARE(in.tray.calls, QStringList{"ShowIcon"}); // and no RemoveIcon
+
+        // The next start is again a first run, now in the new language.
+        QVERIFY(fileExistsNoCase(in.initDir, "START.1ST"));
+        delete in.window;
+        in.open();
+        QVERIFY(in.chooser().firstRun());
+        QCOMPARE(in.table.LineText(26), QStringLiteral("es line 26"));
+    }
+
+    void copyFailureKeepsTheOldLanguageAndEnds() {
+        Installation in;
+        in.addLanguage("English", "en");
+        in.open();
+        // A folder where LANGUAGE.DRV would go: nobody can write the file.
+        QVERIFY(QDir().mkpath(in.path("LANGUAGE.DRV/keep")));
+        in.doubleClick("lang/English");
+        QVERIFY_THROWS_EXCEPTION(ProcessEnded, in.chooser().Change_Language());
+        QCOMPARE(in.journal, (QStringList{"MessageBox", "End"}));
+        QCOMPARE(in.messages.boxes[0].icon, MessageIcon::Error);
+        QVERIFY(QFileInfo(in.path("LANGUAGE.DRV")).isDir());
+        QVERIFY(in.mainCaptions.captions.empty());
+        QVERIFY(!in.main.shown);
+    }
+
+    void currentDirectory_data() {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("OK") << "Command1";
+        QTest::newRow("cancel") << "Command2";
+    }
+
+    void currentDirectory() {
+        QFETCH(QString, button);
+        Installation in;
+        in.addLanguage("English", "en");
+        in.addLanguage("Espanol", "es");
+        in.activate("English");
+        in.open();
+        in.doubleClick("lang/Espanol");
+        // Browsing leaves the working directory alone: an options file saved meanwhile
+        // still goes to the start-up folder.
+        QCOMPARE(QDir::currentPath(), in.initDir);
+        QTemporaryDir elsewhere;
+        QDir::setCurrent(elsewhere.path());
+        in.click(button.toLatin1().constData());
+        QCOMPARE(QDir::currentPath(), in.initDir);
+        QVERIFY(in.main.shown);
+        QVERIFY(in.windowGone());
+        const QByteArray expected =
+            button == "Command1" ? languageFile("es", "Espanol") : languageFile("en", "English");
+        QCOMPARE(readFile(in.path("LANGUAGE.DRV")), expected);
+    }
+
+    void refreshKeepsTheFolderShown() {
+        Installation in;
+        in.addLanguage("English", "en");
+        in.activate("English");
+        in.open();
+        in.doubleClick("lang/English");
+        QVERIFY(QDir().mkpath(in.path("lang/Nuevo")));
+        in.click("cmd_Refresh");
+        QCOMPARE(in.chooser().path(), canonical(in.path("lang/English")));
+        QVERIFY(in.okAvailable());
+        auto* tree = in.control<QTreeView>("Dir1");
+        QCOMPARE(in.window->folderModel()->filePath(tree->currentIndex()),
+                 canonical(in.path("lang/English")));
+        QVERIFY(in.window->folderModel()->index(in.path("lang/Nuevo")).isValid());
+    }
+
+    void startUpOpensTheChooserOnAFirstRun() {
+        Installation in;
+        in.addLanguage("English", "en");
+        in.markFirstRun();
+        FakePlatform fake;
+        RecordingMessages messages;
+        RecordingProcess process;
+        TavlinApp app(fake.take(), messages, process);
+        app.start();
+        QVERIFY(app.languageWindow());
+        QVERIFY(app.languageWindow()->isVisible());
+        QVERIFY(app.languageWindow()->chooser().firstRun());
+        QVERIFY(!app.mainWindow().isVisible());
+
+        // Opening it again only brings it to the front.
+        LanguageWindow* open = app.languageWindow();
+        app.openLanguageChooser();
+        QCOMPARE(app.languageWindow(), open);
+    }
+};
+
+QTEST_MAIN(TestLanguageChooser)
+#include "test_language_chooser.moc"

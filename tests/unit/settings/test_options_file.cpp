@@ -1,0 +1,356 @@
+#include "AppState.h"
+#include "LanguageTable.h"
+#include "OptionsFile.h"
+#include "RecordingPorts.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+#ifdef Q_OS_LINUX
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
+using namespace tavlin;
+using namespace tavlin::test;
+
+namespace {
+
+const QByteArray kStartLine = "00010300700256\r\n";
+
+/// A language table whose line n reads "line n", except the two lines a save shows.
+void loadTable(LanguageTable& table, const QString& dir, int lineCount = 130) {
+    QByteArray bytes;
+    for (int n = 0; n < lineCount; ++n) {
+        if (n == OptionsFile::SavedLine)
+            bytes += "Options saved";
+        else if (n == OptionsFile::SaveFailedLine)
+            bytes += "Options not saved";
+        else
+            bytes += "line " + QByteArray::number(n);
+        bytes += "\r\n";
+    }
+    QVERIFY(writeFile(dir + "/LANGUAGE.DRV", bytes));
+    table.Set_Language(dir);
+}
+
+struct Settings {
+    QString level1, level3, text1;
+    int check1, check2, check3;
+};
+
+Settings settingsOf(const AppState& state) {
+    return {state.txt_Level1(), state.txt_Level3(), state.Text1(),
+            state.Check1(),     state.Check2(),     state.Check3()};
+}
+
+void compareSettings(const AppState& state, const Settings& expected) {
+    const Settings actual = settingsOf(state);
+    QCOMPARE(actual.level1, expected.level1);
+    QCOMPARE(actual.level3, expected.level3);
+    QCOMPARE(actual.text1, expected.text1);
+    QCOMPARE(actual.check1, expected.check1);
+    QCOMPARE(actual.check2, expected.check2);
+    QCOMPARE(actual.check3, expected.check3);
+}
+
+#ifdef Q_OS_LINUX
+/// Lets no file of the process grow past `bytes` while it lives, as a full disk would; even
+/// root cannot write past it. The write then fails with EFBIG instead of raising SIGXFSZ.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
+#endif
+
+} // namespace
+
+class TestOptionsFile : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+
+    void startValuesSaveAndLoadBackUnchanged() {
+        QTemporaryDir dir;
+        LanguageTable table;
+        loadTable(table, dir.path());
+        AppState saved;
+        RecordingMessages messages;
+        Options_Save(saved, table, messages, dir.path());
+
+        QCOMPARE(readFile(dir.filePath("TAVLIN.INI")), kStartLine);
+        QCOMPARE(messages.boxes.size(), 1u);
+        QCOMPARE(messages.boxes[0].icon, MessageIcon::Information);
+        QCOMPARE(messages.boxes[0].text, QStringLiteral("Options saved"));
+
+        AppState loaded;
+        QSignalSpy changes(&loaded, &AppState::fieldChanged);
+        Options_Load(loaded, dir.path());
+        QCOMPARE(changes.count(), 0);
+        QCOMPARE(loaded.Check1(), 1);
+    }
+
+    void changedSettingsSaveAndLoad() {
+        QTemporaryDir dir;
+        LanguageTable table;
+        loadTable(table, dir.path());
+        AppState saved;
+        saved.setTxt_Level1("5");
+        saved.setTxt_Level3("80");
+        saved.setText1("1024");
+        saved.setCheck1(1); // after the level: its change cleared the flag
+        saved.setCheck3(1);
+        RecordingMessages messages;
+        Options_Save(saved, table, messages, dir.path());
+        QCOMPARE(readFile(dir.filePath("TAVLIN.INI")), QByteArray("00110050801024\r\n"));
+
+        // A restart: the window starts with the start values, then loads the file.
+        AppState loaded;
+        Options_Load(loaded, dir.path());
+        // Check1 was applied first, then the level changed from "30" to "5" and cleared it.
+        compareSettings(loaded, {"5", "80", "1024", 0, 0, 1});
+    }
+
+    void load_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("level1");
+        QTest::addColumn<QString>("level3");
+        QTest::addColumn<QString>("text1");
+        QTest::addColumn<int>("check1");
+        QTest::addColumn<int>("check2");
+        QTest::addColumn<int>("check3");
+        // Rows give the settings after loading into a window holding the start values.
+        QTest::newRow("several lines: the last counts")
+            << QByteArray("01210200500999\r\n00010300650128\r\n") << "en_US"
+            << "30"
+            << "65"
+            << "128" << 1 << 0 << 0;
+        QTest::newRow("lines ended by LF alone")
+            << QByteArray("01210200500999\n00010300650128\n") << "en_US"
+            << "30"
+            << "65"
+            << "128" << 1 << 0 << 0;
+        QTest::newRow("last line without line end")
+            << QByteArray("01210200500999\r\n00010300650128") << "en_US"
+            << "30"
+            << "65"
+            << "128" << 1 << 0 << 0;
+        QTest::newRow("empty last line") << QByteArray("00110050801024\r\n\r\n") << "en_US"
+                                         << "0"
+                                         << "0"
+                                         << "0" << 0 << 0 << 0;
+        QTest::newRow("empty file") << QByteArray() << "en_US"
+                                    << "0"
+                                    << "0"
+                                    << "0" << 0 << 0 << 0;
+        QTest::newRow("letters in a level field") << QByteArray("00010ab0700256\r\n") << "en_US"
+                                                  << "0"
+                                                  << "70"
+                                                  << "256" << 0 << 0 << 0;
+        QTest::newRow("short line: greyed flag, missing numbers")
+            << QByteArray("0121\r\n") << "en_US"
+            << "0"
+            << "0"
+            << "0" << 0 << 1 << 2;
+        QTest::newRow("flags that are no check state keep their value")
+            << QByteArray("03x9030070 256\r\n") << "en_US"
+            << "30"
+            << "70"
+            << "256" << 1 << 0 << 0;
+        QTest::newRow("halves go to the even neighbour")
+            << QByteArray("00012.53.5-1.5\r\n") << "en_US"
+            << "2"
+            << "4"
+            << "-2" << 0 << 0 << 0;
+        QTest::newRow("decimal comma of the locale") << QByteArray("00012,53,5-1,5\r\n") << "de_DE"
+                                                     << "2"
+                                                     << "4"
+                                                     << "-2" << 0 << 0 << 0;
+        QTest::newRow("emergency level 30 keeps the loaded flag")
+            << QByteArray("00000300700256\r\n") << "en_US"
+            << "30"
+            << "70"
+            << "256" << 0 << 0 << 0;
+    }
+
+    void load() {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, locale);
+        QFETCH(QString, level1);
+        QFETCH(QString, level3);
+        QFETCH(QString, text1);
+        QFETCH(int, check1);
+        QFETCH(int, check2);
+        QFETCH(int, check3);
+        QLocale::setDefault(QLocale(locale));
+        QTemporaryDir dir;
+        QVERIFY(writeFile(dir.filePath("TAVLIN.INI"), content));
+        AppState state;
+        Options_Load(state, dir.path());
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        compareSettings(state, {level1, level3, text1, check1, check2, check3});
+    }
+
+    void missingFileKeepsTheStartValues() {
+        QTemporaryDir dir;
+        AppState state;
+        QSignalSpy changes(&state, &AppState::fieldChanged);
+        Options_Load(state, dir.path());
+        QCOMPARE(changes.count(), 0);
+        compareSettings(state, {"30", "70", "256", 1, 0, 0});
+    }
+
+    void notAnOrdinaryFileKeepsTheStartValues_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("folder") << "folder";
+        QTest::newRow("named pipe") << "pipe";
+    }
+
+    void notAnOrdinaryFileKeepsTheStartValues() {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("TAVLIN.INI");
+        if (kind == "folder") {
+            QVERIFY(QDir().mkpath(path));
+        } else {
+#ifdef Q_OS_UNIX
+            // Opening a pipe without a writer would wait for ever.
+            QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+#else
+            QSKIP("no named pipes in the file system");
+#endif
+        }
+        AppState state;
+        QSignalSpy changes(&state, &AppState::fieldChanged);
+        Options_Load(state, dir.path());
+        QCOMPARE(changes.count(), 0);
+    }
+
+    void nameInAnyCase() {
+        QTemporaryDir dir;
+        QVERIFY(writeFile(dir.filePath("tavlin.ini"), "00100250650512\r\n"));
+        AppState state;
+        Options_Load(state, dir.path());
+        QCOMPARE(state.txt_Level1(), QStringLiteral("25"));
+
+        LanguageTable table;
+        loadTable(table, dir.path());
+        RecordingMessages messages;
+        Options_Save(state, table, messages, dir.path());
+        // The file found is replaced; no second file beside it.
+        QCOMPARE(readFile(dir.filePath("tavlin.ini")), QByteArray("00100250650512\r\n"));
+        QCOMPARE(QDir(dir.path()).entryList({"*.ini"}, QDir::Files | QDir::Dirs),
+                 QStringList{"tavlin.ini"});
+    }
+
+    void saveFailure_data() {
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("TAVLIN.INI is a folder") << "folder";
+        QTest::newRow("the options folder is a file") << "dir is file";
+        QTest::newRow("the disk is full") << "full";
+        QTest::newRow("empty emergency level") << "empty level";
+        QTest::newRow("optimal level longer than its field") << "long level";
+        QTest::newRow("extra size longer than its field") << "long extra";
+    }
+
+    void saveFailure() {
+        QFETCH(QString, failure);
+        QTemporaryDir dir;
+        LanguageTable table;
+        loadTable(table, dir.path());
+        const QByteArray old = "01210200500999\r\n";
+        QString folder = dir.path();
+        QString oldPath = dir.filePath("TAVLIN.INI");
+        AppState state;
+
+        if (failure == "folder") {
+            // Nobody, root included, can replace a folder by a file.
+            oldPath = dir.filePath("TAVLIN.INI/keep.txt");
+        } else if (failure == "dir is file") {
+            folder = dir.filePath("not-a-folder");
+            oldPath = folder;
+        } else if (failure == "empty level") {
+            state.setTxt_Level1("");
+        } else if (failure == "long level") {
+            state.setTxt_Level3("1000");
+        } else if (failure == "long extra") {
+            state.setText1("12345");
+        }
+        QVERIFY(writeFile(oldPath, old));
+
+        RecordingMessages messages;
+        if (failure == "full") {
+#ifdef Q_OS_LINUX
+            const FileSizeLimit limit(8);
+            Options_Save(state, table, messages, folder);
+#else
+            QSKIP("needs a per-process file size limit");
+#endif
+        } else {
+            Options_Save(state, table, messages, folder);
+        }
+
+        QCOMPARE(messages.boxes.size(), 1u);
+        QCOMPARE(messages.boxes[0].icon, MessageIcon::Exclamation);
+        QCOMPARE(messages.boxes[0].text, QStringLiteral("Options not saved"));
+        QCOMPARE(readFile(oldPath), old);
+        // Nothing was left behind: no temporary file, no second options file.
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(),
+                 qsizetype(2)); // LANGUAGE.DRV and the old file or folder
+    }
+
+    void tableWithoutTheConfirmationLine() {
+        QTemporaryDir dir;
+        LanguageTable table;
+        loadTable(table, dir.path(), 60);
+        table.SelectLine(7);
+        AppState state;
+        RecordingMessages messages;
+        Options_Save(state, table, messages, dir.path());
+        // The file is written, so the save is confirmed, with the text the lookup gives.
+        QCOMPARE(readFile(dir.filePath("TAVLIN.INI")), kStartLine);
+        QCOMPARE(messages.boxes.size(), 1u);
+        QCOMPARE(messages.boxes[0].icon, MessageIcon::Information);
+        QCOMPARE(messages.boxes[0].text, QStringLiteral("line 7"));
+    }
+
+    void typedLevelsAreWrittenAsTheyStand() {
+        QTemporaryDir dir;
+        LanguageTable table;
+        loadTable(table, dir.path());
+        AppState state;
+        state.setTxt_Level1("ab");
+        RecordingMessages messages;
+        Options_Save(state, table, messages, dir.path());
+        QCOMPARE(readFile(dir.filePath("TAVLIN.INI")), QByteArray("00000ab0700256\r\n"));
+        AppState loaded;
+        Options_Load(loaded, dir.path());
+        QCOMPARE(loaded.txt_Level1(), QStringLiteral("0"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestOptionsFile)
+#include "test_options_file.moc"
