@@ -194,6 +194,18 @@ private slots:
             << "30"
             << "70"
             << "256" << 0 << 0 << 0;
+        // Only the first 14 characters of the line are fields; the rest is never read.
+        QTest::newRow("a line of 1 MB")
+            << QByteArray("00010300700256") + QByteArray(1 << 20, '9') << "en_US"
+            << "30"
+            << "70"
+            << "256" << 1 << 0 << 0;
+        // A picture saved under the name: its last "line" is the bytes after its last CR.
+        const char png[] = "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\x01\0\0\0\x01\0\x08\x06\0\0\0";
+        QTest::newRow("binary") << QByteArray(png, sizeof png - 1) << "en_US"
+                                << "0"
+                                << "0"
+                                << "0" << 0 << 0 << 0;
     }
 
     void load() {
@@ -320,6 +332,43 @@ private slots:
         // Nothing was left behind: no temporary file, no second options file.
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(),
                  qsizetype(2)); // LANGUAGE.DRV and the old file or folder
+    }
+
+    void saveWithoutWritePermission_data() {
+        QTest::addColumn<bool>("readOnlyFile"); // else the folder is read-only
+        QTest::newRow("read-only TAVLIN.INI") << true;
+        QTest::newRow("the current folder cannot be written") << false;
+    }
+
+    void saveWithoutWritePermission() {
+#ifdef Q_OS_UNIX
+        QFETCH(bool, readOnlyFile);
+        QTemporaryDir dir;
+        LanguageTable table;
+        loadTable(table, dir.path());
+        const QByteArray old = "01210200500999\r\n";
+        QVERIFY(writeFile(dir.filePath("TAVLIN.INI"), old));
+        // Root writes whatever the permissions say, so the save runs as a user to whom the
+        // folder and the file belong no more than to any other.
+        QCOMPARE(chmod(QFile::encodeName(dir.path()).constData(), readOnlyFile ? 0777 : 0555), 0);
+        QCOMPARE(chmod(QFile::encodeName(dir.filePath("TAVLIN.INI")).constData(), 0444), 0);
+        const AppState state;
+
+        const auto shown = runUnprivileged([&] {
+            RecordingMessages messages;
+            Options_Save(state, table, messages, dir.path());
+            if (messages.boxes.size() != 1 || messages.boxes[0].icon != MessageIcon::Exclamation)
+                return 1;
+            return messages.boxes[0].text == QLatin1String("Options not saved") ? 0 : 2;
+        });
+
+        QCOMPARE(shown, std::optional<int>(0)); // the warning box with line 98
+        QCOMPARE(readFile(dir.filePath("TAVLIN.INI")), old);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 (QStringList{"LANGUAGE.DRV", "TAVLIN.INI"}));
+#else
+        QSKIP("needs file permissions and a second user");
+#endif
     }
 
     void tableWithoutTheConfirmationLine() {
