@@ -19,6 +19,10 @@
 
 #include <map>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 using namespace tavlin;
 using namespace tavlin::test;
 
@@ -249,15 +253,86 @@ private slots:
         QCOMPARE(LanguageChooser::isPlainName(name), plain);
     }
 
+    void flagOutsideLangIsNotShown_data() {
+        QTest::addColumn<QString>("name");
+        // Pictures that the name would reach if it were used in the path.
+        QTest::addColumn<QStringList>("pictures");
+        // "../Outside" would reach Outside/../Outside_2.jpg beside lang.
+        QTest::newRow("parent folder")
+            << "../Outside" << QStringList{"Outside_2.jpg", "lang/Outside_2.jpg"};
+        QTest::newRow("two names")
+            << "Outside/Inner" << QStringList{"lang/Outside/Inner/Outside/Inner_2.jpg"};
+    }
+
     void flagOutsideLangIsNotShown() {
+        QFETCH(QString, name);
+        QFETCH(QStringList, pictures);
         Installation in;
-        // Line 5 "../Outside" would reach Outside/../Outside_2.jpg beside lang.
-        in.addLanguage("Outside", "out", "../Outside");
-        QVERIFY(writePicture(in.path("Outside_2.jpg"), kFlag));
-        QVERIFY(writePicture(in.path("lang/Outside_2.jpg"), kFlag));
+        in.addLanguage("Outside", "out", name);
+        for (const QString& picture : pictures)
+            QVERIFY(writePicture(in.path(picture), kFlag));
         in.activate("Outside");
         in.open();
         QVERIFY(in.flagSize().isEmpty());
+        QVERIFY(in.window->background().isNull());
+    }
+
+    void languageFolderWithoutPictures() {
+        Installation in;
+        in.addLanguage("English", "en");
+        in.activate("English");
+        QVERIFY(writeFile(in.path("lang/Bare/Bare.drv"), languageFile("bare", "Bare")));
+        in.open();
+        QCOMPARE(in.flagSize(), kFlag);
+
+        // The folder's language file makes OK available; the pictures shown stay.
+        in.doubleClick("lang/Bare");
+        QVERIFY(in.okAvailable());
+        QVERIFY(in.chooser().File2().isEmpty());
+        QCOMPARE(in.flagSize(), kFlag);
+        QCOMPARE(in.window->background().size(), kFlag);
+
+        in.chooser().Change_Language();
+        QCOMPARE(readFile(in.path("LANGUAGE.DRV")), languageFile("bare", "Bare"));
+        QVERIFY(in.messages.boxes.empty());
+    }
+
+    void unreadableLanguageFileKeepsTheOldLanguageAndEnds() {
+#ifdef Q_OS_UNIX
+        Installation in;
+        in.addLanguage("English", "en");
+        in.activate("English");
+        QVERIFY(writeFile(in.path("lang/Locked/Locked.drv"), languageFile("locked", "Locked")));
+        in.open();
+        in.doubleClick("lang/Locked");
+        QVERIFY(in.okAvailable());
+        // Root reads whatever the permissions say, so OK runs as a user who may write the
+        // start-up folder but not read the language file.
+        QCOMPARE(chmod(QFile::encodeName(in.initDir).constData(), 0777), 0);
+        QCOMPARE(chmod(QFile::encodeName(in.path("LANGUAGE.DRV")).constData(), 0666), 0);
+        QCOMPARE(chmod(QFile::encodeName(in.path("lang/Locked/Locked.drv")).constData(), 0), 0);
+
+        const auto outcome = runUnprivileged([&in] {
+            try {
+                in.chooser().Change_Language();
+                return 1; // installed
+            } catch (const ProcessEnded&) {
+            }
+            if (in.journal != QStringList{"MessageBox", "End"})
+                return 2;
+            return in.messages.boxes[0].icon == MessageIcon::Error &&
+                           in.messages.boxes[0].text == QLatin1String("(192) en line 192")
+                       ? 0
+                       : 3;
+        });
+
+        QCOMPARE(outcome, std::optional<int>(0)); // the failure message, then the end
+        QCOMPARE(readFile(in.path("LANGUAGE.DRV")), languageFile("en", "English"));
+        QCOMPARE(QDir(in.initDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 (QStringList{"lang", "LANGUAGE.DRV"}));
+#else
+        QSKIP("needs file permissions and a second user");
+#endif
     }
 
     void firstRunWithoutLanguageFile() {
