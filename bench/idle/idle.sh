@@ -32,7 +32,12 @@ measure() {
     start_tavlin
     "$minimal" "${args[@]}" >/dev/null 2>&1 &
     local other=$!
-    sleep "$seconds"
+    # CPU after start-up, to tell the cost of starting from the cost of running.
+    sleep 5
+    local tc0 oc0
+    tc0=$(cpu_seconds "$TAV_PID")
+    oc0=$(cpu_seconds "$other")
+    sleep "$((seconds - 5))"
     local tc tm oc om
     tc=$(cpu_seconds "$TAV_PID")
     tm=$(peak_kib "$TAV_PID")
@@ -40,10 +45,11 @@ measure() {
     om=$(peak_kib "$other")
     kill "$TAV_PID" "$other"
     wait "$TAV_PID" "$other" 2>/dev/null || true
-    awk -v m="$mode" -v tc="$tc" -v tm="$tm" -v oc="$oc" -v om="$om" 'BEGIN {
-        printf "%-7s tavlin   cpu %6.2f s  peak rss %7d KiB\n", m, tc, tm
-        printf "%-7s minimal  cpu %6.2f s  peak rss %7d KiB\n", m, oc, om
-        printf "%-7s ratio    cpu %6.2f    peak rss %7.2f\n", m, (oc > 0 ? tc / oc : 0), tm / om
+    awk -v m="$mode" -v tc="$tc" -v tm="$tm" -v oc="$oc" -v om="$om" -v tc0="$tc0" -v oc0="$oc0" 'BEGIN {
+        printf "%-7s tavlin   cpu %6.2f s (%5.2f s after start-up)  peak rss %7d KiB\n", m, tc, tc - tc0, tm
+        printf "%-7s minimal  cpu %6.2f s (%5.2f s after start-up)  peak rss %7d KiB\n", m, oc, oc - oc0, om
+        printf "%-7s ratio    cpu %6.2f   (%5.2f   after start-up)  peak rss %7.2f\n", m,
+               (oc > 0 ? tc / oc : 0), (oc - oc0 > 0 ? (tc - tc0) / (oc - oc0) : 0), tm / om
     }'
 }
 

@@ -7,6 +7,8 @@ namespace tavlin {
 TrayIcon::TrayIcon(QObject* parent) : QObject(parent) {
     m_icon.setToolTip(QString::fromLatin1(kProgramTitle));
     m_icon.setIcon(QIcon(QStringLiteral(":/assets/tavlin-32.png")));
+    for (const TrayPicture picture : {TrayPicture::Red, TrayPicture::Yellow, TrayPicture::Green})
+        m_pictures.at(static_cast<std::size_t>(picture)) = pictureIcon(picture);
     m_retry.setInterval(RetryIntervalMs);
     connect(&m_retry, &QTimer::timeout, this, &TrayIcon::retryShow);
 }
@@ -23,7 +25,13 @@ QIcon TrayIcon::pictureIcon(TrayPicture picture) {
     return {};
 }
 
-void TrayIcon::IconPicture(TrayPicture picture) { m_icon.setIcon(pictureIcon(picture)); }
+void TrayIcon::IconPicture(TrayPicture picture) {
+    // Setting the picture the icon already shows would only repaint it in the tray.
+    if (m_current == picture)
+        return;
+    m_current = picture;
+    m_icon.setIcon(m_pictures.at(static_cast<std::size_t>(picture)));
+}
 
 void TrayIcon::ShowIcon() {
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {

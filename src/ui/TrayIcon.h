@@ -7,6 +7,9 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
+#include <array>
+#include <optional>
+
 namespace tavlin {
 
 /// The notification-area icon over QSystemTrayIcon, with the tooltip "Tavlin". ShowIcon
@@ -33,6 +36,9 @@ private:
 
     QSystemTrayIcon m_icon;
     QTimer m_retry;
+    /// The level pictures, decoded once: the watcher sets one on every evaluation.
+    std::array<QIcon, 3> m_pictures;
+    std::optional<TrayPicture> m_current;
 };
 
 } // namespace tavlin
