@@ -18,7 +18,9 @@ QString ActivityLog::timestamp() {
            locale.toString(time, timeFormat.trimmed());
 }
 
-QString ActivityLog::separator() { return QString(42, QLatin1Char('=')); }
+QString ActivityLog::separator() {
+    return QString(42, QLatin1Char('='));
+}
 
 QString ActivityLog::versionEntry() {
     return QStringLiteral(" Tavlin %1.%2.%3 log")

@@ -20,9 +20,9 @@ public:
 
     explicit AppState(QObject* parent = nullptr) : QObject(parent) {}
 
-    QString InitDir;              ///< start-up directory, taken at the main window's load
-    int LevelFlag = NoLevel;      ///< last level the watcher noted
-    QString TrayOptimize = "0";   ///< "1" while a run that the tray menu asked for is pending
+    QString InitDir;            ///< start-up directory, taken at the main window's load
+    int LevelFlag = NoLevel;    ///< last level the watcher noted
+    QString TrayOptimize = "0"; ///< "1" while a run that the tray menu asked for is pending
 
     const QString& txt_Level1() const { return m_level1; }
     const QString& txt_Level3() const { return m_level3; }

@@ -25,8 +25,8 @@ template <typename T> std::optional<T> readWholeNumber(const QString& text) {
     const auto number = readNumber(text);
     if (!number)
         return std::nullopt;
-    const auto whole = roundHalfEven(*number, std::numeric_limits<T>::min(),
-                                     std::numeric_limits<T>::max());
+    const auto whole =
+        roundHalfEven(*number, std::numeric_limits<T>::min(), std::numeric_limits<T>::max());
     if (!whole)
         return std::nullopt;
     return static_cast<T>(*whole);

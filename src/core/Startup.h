@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Ports.h"
 #include "Platform.h"
+#include "Ports.h"
 
 #include <QString>
 

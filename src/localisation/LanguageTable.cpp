@@ -61,7 +61,8 @@ QStringList LanguageTable::parse(const QByteArray& bytes, bool complete) {
 void LanguageTable::Set_Language(const QString& dir) {
     m_lines.clear();
     m_selected = -1;
-    QFile file(findNoCase(dir.isEmpty() ? QDir::currentPath() : dir, QString::fromLatin1(FileName)));
+    QFile file(
+        findNoCase(dir.isEmpty() ? QDir::currentPath() : dir, QString::fromLatin1(FileName)));
     if (!file.open(QIODevice::ReadOnly))
         return;
     QByteArray bytes;

@@ -23,8 +23,8 @@ class LevelWatcher : public QObject {
 public:
     using EmergencyRequest = std::function<void()>;
 
-    LevelWatcher(AppState& state, MemorySampler& sampler, ActivityLog& log,
-                 LanguageTable& language, TrayPort& tray, QObject* parent = nullptr);
+    LevelWatcher(AppState& state, MemorySampler& sampler, ActivityLog& log, LanguageTable& language,
+                 TrayPort& tray, QObject* parent = nullptr);
 
     /// The emergency optimisation request; it handles its own failures.
     void setEmergencyRequest(EmergencyRequest request) { m_request = std::move(request); }

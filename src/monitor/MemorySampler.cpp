@@ -21,7 +21,9 @@ void MemorySampler::setRow(int index, const QString& text) {
     emit rowChanged(index);
 }
 
-void MemorySampler::readGranularity() { m_granularity = m_memory.allocationGranularity(); }
+void MemorySampler::readGranularity() {
+    m_granularity = m_memory.allocationGranularity();
+}
 
 void MemorySampler::showGranularity() {
     m_granularityCaption = QStringLiteral("Allocation granularity");

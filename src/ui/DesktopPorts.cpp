@@ -31,17 +31,25 @@ void ImmediateExit::endNow() {
     std::_Exit(EXIT_SUCCESS);
 }
 
-void WidgetWindowPort::show() { m_window.show(); }
+void WidgetWindowPort::show() {
+    m_window.show();
+}
 
-void WidgetWindowPort::hide() { m_window.hide(); }
+void WidgetWindowPort::hide() {
+    m_window.hide();
+}
 
 void WidgetWindowPort::setNormalState() {
     m_window.setWindowState(m_window.windowState() & ~Qt::WindowMinimized);
 }
 
-void WidgetWindowPort::minimise() { m_window.setWindowState(m_window.windowState() | Qt::WindowMinimized); }
+void WidgetWindowPort::minimise() {
+    m_window.setWindowState(m_window.windowState() | Qt::WindowMinimized);
+}
 
-bool WidgetWindowPort::isShown() const { return m_window.isVisible(); }
+bool WidgetWindowPort::isShown() const {
+    return m_window.isVisible();
+}
 
 void WidgetWindowPort::setBusyPointer(bool busy) {
     if (busy)
@@ -50,6 +58,8 @@ void WidgetWindowPort::setBusyPointer(bool busy) {
         m_window.unsetCursor();
 }
 
-void WidgetWindowPort::repaintNow() { m_window.repaint(); }
+void WidgetWindowPort::repaintNow() {
+    m_window.repaint();
+}
 
 } // namespace tavlin

@@ -18,8 +18,8 @@ private slots:
         QTest::newRow("512 MB dot") << "de_DE" << qint64(536870912) << "536.870.912";
         QTest::newRow("negative") << "en_US" << qint64(-1048576) << "-1,048,576";
         QTest::newRow("64 GiB") << "en_US" << qint64(68719476736) << "68,719,476,736";
-        QTest::newRow("int64 max") << "en_US" << std::numeric_limits<qint64>::max()
-                                   << "9,223,372,036,854,775,807";
+        QTest::newRow("int64 max")
+            << "en_US" << std::numeric_limits<qint64>::max() << "9,223,372,036,854,775,807";
     }
     void mask() {
         QFETCH(QString, locale);
@@ -34,18 +34,30 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("ok");
         QTest::addColumn<qint64>("value");
-        QTest::newRow("plain") << "en_US" << "256" << true << qint64(256);
-        QTest::newRow("leading zeros") << "en_US" << "0256" << true << qint64(256);
-        QTest::newRow("blanks") << "en_US" << "  30 " << true << qint64(30);
-        QTest::newRow("half down to even") << "en_US" << "2.5" << true << qint64(2);
-        QTest::newRow("half up to even") << "en_US" << "3.5" << true << qint64(4);
-        QTest::newRow("one and a half") << "en_US" << "1.5" << true << qint64(2);
-        QTest::newRow("comma decimal") << "de_DE" << "2,5" << true << qint64(2);
-        QTest::newRow("negative") << "en_US" << "-3" << true << qint64(-3);
-        QTest::newRow("grouped") << "en_US" << "1,024" << true << qint64(1024);
-        QTest::newRow("empty") << "en_US" << "" << false << qint64(0);
-        QTest::newRow("letters") << "en_US" << "abc" << false << qint64(0);
-        QTest::newRow("too big for 64 bits") << "en_US" << "1e30" << false << qint64(0);
+        QTest::newRow("plain") << "en_US"
+                               << "256" << true << qint64(256);
+        QTest::newRow("leading zeros") << "en_US"
+                                       << "0256" << true << qint64(256);
+        QTest::newRow("blanks") << "en_US"
+                                << "  30 " << true << qint64(30);
+        QTest::newRow("half down to even") << "en_US"
+                                           << "2.5" << true << qint64(2);
+        QTest::newRow("half up to even") << "en_US"
+                                         << "3.5" << true << qint64(4);
+        QTest::newRow("one and a half") << "en_US"
+                                        << "1.5" << true << qint64(2);
+        QTest::newRow("comma decimal") << "de_DE"
+                                       << "2,5" << true << qint64(2);
+        QTest::newRow("negative") << "en_US"
+                                  << "-3" << true << qint64(-3);
+        QTest::newRow("grouped") << "en_US"
+                                 << "1,024" << true << qint64(1024);
+        QTest::newRow("empty") << "en_US"
+                               << "" << false << qint64(0);
+        QTest::newRow("letters") << "en_US"
+                                 << "abc" << false << qint64(0);
+        QTest::newRow("too big for 64 bits") << "en_US"
+                                             << "1e30" << false << qint64(0);
     }
     void wholeNumber() {
         QFETCH(QString, locale);

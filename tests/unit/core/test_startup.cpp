@@ -79,8 +79,8 @@ private slots:
         QTest::addColumn<bool>("shown");
         QTest::newRow("normal start") << false << false << QStringList{"Show"} << true;
         QTest::newRow("start minimised") << false << true << QStringList{"Hide"} << false;
-        QTest::newRow("first run") << true << false << QStringList{"Show", "Hide", "Chooser"}
-                                   << false;
+        QTest::newRow("first run")
+            << true << false << QStringList{"Show", "Hide", "Chooser"} << false;
         QTest::newRow("first run minimised")
             << true << true << QStringList{"Hide", "Hide", "Chooser"} << false;
     }
