@@ -31,7 +31,13 @@ void MemorySampler::showGranularity() {
 }
 
 void MemorySampler::RefreshMemStat() {
-    m_status = m_memory.globalMemoryStatus();
+    const MemoryStatus status = m_memory.globalMemoryStatus();
+    // A report without physical memory is no report (the system's figures could not be
+    // read): the rows keep the last sample instead of showing a machine with nothing in use,
+    // which the level watcher would take for all memory free.
+    if (status.dwTotalPhys <= 0)
+        return;
+    m_status = status;
     setRow(0, formatMask(m_status.dwMemoryLoad));
     setRow(1, formatMask(m_status.dwTotalPhys) + kBytes);
     setRow(2, formatMask(m_status.dwAvailPhys) + kBytes);

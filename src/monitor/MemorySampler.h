@@ -36,7 +36,8 @@ public:
     void readGranularity();
     /// Gives row 7 its caption and the formatted granularity.
     void showGranularity();
-    /// Takes one sample and writes rows 0 to 6, in order.
+    /// Takes one sample and writes rows 0 to 6, in order. A report without physical memory
+    /// (the figures could not be read) changes nothing.
     void RefreshMemStat();
 
     /// The sampling timer; each tick takes a sample.

@@ -223,10 +223,33 @@ private slots:
         for (int i = 0; i < 3; ++i)
             p.tick();
 
-        // Each tick sampled; the report has no figures, which the rows show as nothing.
+        // Each tick sampled; a report without figures leaves the rows as they were.
         QCOMPARE(journal, QStringList({"Sample", "Sample", "Sample"}));
-        QCOMPARE(p.app->sampler().row(0), QString());
-        QCOMPARE(p.app->sampler().row(1), QStringLiteral(" Bytes"));
+        QCOMPARE(p.app->sampler().row(0), QStringLiteral("Label1"));
+        QCOMPARE(p.app->sampler().row(1), QStringLiteral("Label1"));
+        QVERIFY(p.entriesAfterHeader().isEmpty());
+        QVERIFY(p.messages.boxes.empty());
+        QVERIFY(p.stillSampling());
+    }
+
+    void linuxMeminfoVanishesWhileRunning() {
+        // The figures become unreadable after good samples: the rows keep the last ones, the
+        // levels stay where they were, and the log says nothing.
+        TreeCopy tree(QStringLiteral("machine"));
+        const auto system = tree.services();
+        QStringList journal;
+        Program p(std::make_unique<JournalingMemory>(*system, journal));
+        const QString load = p.app->sampler().row(0);
+        const QString available = p.app->sampler().row(2);
+        const int level = p.app->state().LevelFlag;
+        QVERIFY(QFile::remove(tree.path(QStringLiteral("proc/meminfo"))));
+
+        for (int i = 0; i < 3; ++i)
+            p.tick();
+
+        QCOMPARE(p.app->sampler().row(0), load);
+        QCOMPARE(p.app->sampler().row(2), available);
+        QCOMPARE(p.app->state().LevelFlag, level);
         QVERIFY(p.entriesAfterHeader().isEmpty());
         QVERIFY(p.messages.boxes.empty());
         QVERIFY(p.stillSampling());

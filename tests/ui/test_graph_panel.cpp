@@ -24,6 +24,7 @@ struct Graph {
     void tick(std::int64_t percent) {
         MemoryStatus status;
         status.dwMemoryLoad = percent;
+        status.dwTotalPhys = 536870912;
         memory.setStatus(status);
         sampler.RefreshMemStat();
         graph.Timer_Graph_Timer();

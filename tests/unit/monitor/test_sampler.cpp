@@ -79,6 +79,19 @@ private slots:
         QCOMPARE(changed.count(), 0);
     }
 
+    void reportWithoutFiguresKeepsTheLastSample() {
+        FakeMemoryServices memory;
+        memory.setStatus(status512());
+        MemorySampler sampler(memory);
+        sampler.RefreshMemStat();
+        memory.setStatus(MemoryStatus{});
+        QSignalSpy changed(&sampler, &MemorySampler::rowChanged);
+        sampler.RefreshMemStat();
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(sampler.row(0), QStringLiteral("57"));
+        QCOMPARE(sampler.status(), status512());
+    }
+
     void zeroLoadIsEmptyAndDotSeparator() {
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         FakeMemoryServices memory;
