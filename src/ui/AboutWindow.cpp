@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
-#include <QScreen>
 #include <QUrl>
 
 namespace tavlin {
@@ -161,29 +160,23 @@ QLabel* AboutWindow::addLink(const char* name, const QString& caption, const QSt
 }
 
 void AboutWindow::open() {
-    if (const QScreen* screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
-    show();
-    raise();
-    activateWindow();
+    showCentred(*this);
 }
 
 void AboutWindow::setCaption(const QString& control, const QString& text) {
-    if (auto* button = findChild<QPushButton*>(control)) {
-        button->setText(text);
-        return;
-    }
+    // The links carry their address; their caption becomes the link's text.
     auto* label = findChild<QLabel*>(control);
-    if (!label)
-        return;
-    const QVariant address = label->property("address");
-    label->setText(address.isValid() ? linkHtml(text, address.toString()) : visibleCaption(text));
-    label->adjustSize();
+    const QVariant address = label ? label->property("address") : QVariant();
+    if (address.isValid())
+        label->setText(linkHtml(text, address.toString()));
+    else
+        setControlCaption(*this, control, text);
+    if (label)
+        label->adjustSize();
 }
 
 void AboutWindow::setToolTip(const QString& control, const QString& text) {
-    if (auto* widget = findChild<QWidget*>(control))
-        widget->setToolTip(text);
+    setControlToolTip(*this, control, text);
 }
 
 void AboutWindow::startUpdate() {

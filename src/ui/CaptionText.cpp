@@ -1,5 +1,11 @@
 #include "CaptionText.h"
 
+#include <QAbstractButton>
+#include <QGroupBox>
+#include <QLabel>
+#include <QScreen>
+#include <QWidget>
+
 namespace tavlin {
 
 QString visibleCaption(const QString& caption) {
@@ -15,6 +21,30 @@ QString visibleCaption(const QString& caption) {
         text.append(c);
     }
     return text;
+}
+
+QWidget* setControlCaption(QWidget& window, const QString& control, const QString& text) {
+    QWidget* widget = window.findChild<QWidget*>(control);
+    if (auto* box = qobject_cast<QGroupBox*>(widget))
+        box->setTitle(text);
+    else if (auto* label = qobject_cast<QLabel*>(widget))
+        label->setText(label->buddy() ? text : visibleCaption(text));
+    else if (auto* button = qobject_cast<QAbstractButton*>(widget))
+        button->setText(text);
+    return widget;
+}
+
+void setControlToolTip(QWidget& window, const QString& control, const QString& text) {
+    if (QWidget* widget = window.findChild<QWidget*>(control))
+        widget->setToolTip(text);
+}
+
+void showCentred(QWidget& window) {
+    if (const QScreen* screen = window.screen())
+        window.move(screen->availableGeometry().center() - window.rect().center());
+    window.show();
+    window.raise();
+    window.activateWindow();
 }
 
 } // namespace tavlin

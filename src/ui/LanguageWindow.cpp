@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 #include <QTreeView>
 
 namespace tavlin {
@@ -118,23 +117,15 @@ void LanguageWindow::setUpModel() {
 
 void LanguageWindow::open() {
     m_chooser.load();
-    if (const QScreen* screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
-    show();
-    raise();
-    activateWindow();
+    showCentred(*this);
 }
 
 void LanguageWindow::setCaption(const QString& control, const QString& text) {
-    if (auto* button = findChild<QPushButton*>(control))
-        button->setText(text);
-    else if (auto* label = findChild<QLabel*>(control))
-        label->setText(visibleCaption(text));
+    setControlCaption(*this, control, text);
 }
 
 void LanguageWindow::setToolTip(const QString& control, const QString& text) {
-    if (auto* widget = findChild<QWidget*>(control))
-        widget->setToolTip(text);
+    setControlToolTip(*this, control, text);
 }
 
 void LanguageWindow::removeCloseCommand() {

@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include "ActivityLog.h"
+#include "CaptionText.h"
 #include "LanguageTable.h"
 #include "LevelWatcher.h"
 #include "MemorySampler.h"
@@ -70,18 +71,11 @@ MainWindow::~MainWindow() = default;
 // --- Captions -------------------------------------------------------------------------------
 
 void MainWindow::setCaption(const QString& control, const QString& text) {
-    QWidget* widget = findChild<QWidget*>(control);
-    if (auto* box = qobject_cast<QGroupBox*>(widget))
-        box->setTitle(text);
-    else if (auto* label = qobject_cast<QLabel*>(widget))
-        label->setText(text);
-    else if (auto* button = qobject_cast<QAbstractButton*>(widget))
-        button->setText(text);
+    setControlCaption(*this, control, text);
 }
 
 void MainWindow::setToolTip(const QString& control, const QString& text) {
-    if (QWidget* widget = findChild<QWidget*>(control))
-        widget->setToolTip(text);
+    setControlToolTip(*this, control, text);
 }
 
 // --- The window's own handlers --------------------------------------------------------------
