@@ -54,7 +54,7 @@ start_display() {
     local number
     read -r number <"$fifo"
     export DISPLAY=:$number
-    wait_until 10 xdpyinfo || fail "X server did not come up"
+    wait_until 30 xdpyinfo || fail "X server did not come up"
     # The tray host starts once the window manager has taken the screen. A window manager
     # that starts while the server still settles can fail to connect: give it three tries.
     local try
@@ -68,7 +68,7 @@ start_display() {
     done
     trayer --edge bottom --align right --widthtype request --height 24 >/dev/null 2>&1 &
     PIDS+=($!)
-    wait_until 10 tray_panel || fail "tray host did not come up"
+    wait_until 30 tray_panel || fail "tray host did not come up"
 }
 
 # install_layout [first-run]: the shipped languages; LANGUAGE.DRV (English) on a normal
