@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QDateTime>
+#include <QLocale>
 #include <QStringList>
 
 namespace tavlin {
@@ -15,8 +17,11 @@ public:
 
     explicit ActivityLog(QObject* parent = nullptr) : QAbstractListModel(parent) {}
 
-    /// The current date in the short date format, ", ", the current time; default locale.
+    /// The current date and time as timestamp() below gives them, in the default locale.
     static QString timestamp();
+    /// The moment's date in the locale's short date format, ", ", and its time in the
+    /// locale's long time format without the time zone (the log shows local time only).
+    static QString timestamp(const QDateTime& moment, const QLocale& locale);
     /// The separator entry: 42 equals signs.
     static QString separator();
     /// " Tavlin 1.1.2006 log".

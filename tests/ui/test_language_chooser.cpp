@@ -8,6 +8,7 @@
 #include "RecordingPorts.h"
 #include "TavlinApp.h"
 
+#include <QDirIterator>
 #include <QFileSystemModel>
 #include <QLabel>
 #include <QLocale>
@@ -127,6 +128,26 @@ struct Installation {
 
 QString canonical(const QString& path) {
     return QFileInfo(path).canonicalFilePath();
+}
+
+/// The language folders shipped in the source tree.
+QStringList shippedFolders() {
+    return QDir(sourceDir() + QStringLiteral("/lang"))
+        .entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+/// Copies the shipped lang folder into `initDir`, as the installation does.
+bool copyShippedLanguages(const QString& initDir) {
+    const QDir source(sourceDir());
+    QDirIterator files(source.filePath(QStringLiteral("lang")), QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString file = files.next();
+        const QString target = QDir(initDir).filePath(source.relativeFilePath(file));
+        if (!QDir().mkpath(QFileInfo(target).path()) || !QFile::copy(file, target))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -473,6 +494,53 @@ private slots:
         QCOMPARE(in.window->folderModel()->filePath(tree->currentIndex()),
                  canonical(in.path("lang/English")));
         QVERIFY(in.window->folderModel()->index(in.path("lang/Nuevo")).isValid());
+    }
+
+    void shippedLanguages_data() {
+        QTest::addColumn<QString>("folder");
+        const QStringList folders = shippedFolders();
+        QVERIFY2(!folders.isEmpty(), qPrintable(sourceDir()));
+        for (const QString& folder : folders)
+            QTest::newRow(qPrintable(folder)) << folder;
+    }
+
+    // Every shipped language is offered in the tree; while it is active the chooser shows its
+    // flag, and opening its folder offers it for installation.
+    void shippedLanguages() {
+        QFETCH(QString, folder);
+        Installation in;
+        QVERIFY(copyShippedLanguages(in.initDir));
+        in.activate(folder);
+        in.open();
+
+        QFileSystemModel* model = in.window->folderModel();
+        const QModelIndex lang = model->index(in.path("lang"));
+        QVERIFY(lang.isValid());
+        const QStringList shipped = shippedFolders();
+        QTRY_COMPARE(model->rowCount(lang), shipped.size());
+        QStringList listed;
+        for (int row = 0; row < model->rowCount(lang); ++row)
+            listed << model->fileName(model->index(row, 0, lang));
+        listed.sort(Qt::CaseInsensitive);
+        QCOMPARE(listed, shipped);
+
+        const QImage flag(in.path("lang/" + folder + "/" + folder + "_2.jpg"));
+        QVERIFY(!flag.isNull());
+        const QImage shown = in.control<QLabel>("img_Flag")->pixmap().toImage();
+        QCOMPARE(shown.convertToFormat(QImage::Format_RGB32),
+                 flag.convertToFormat(QImage::Format_RGB32));
+
+        const QString file = QStringLiteral(TAVLIN_SCREENSHOT_DIR "/chooser-%1.png").arg(folder);
+        QVERIFY(QDir().mkpath(QStringLiteral(TAVLIN_SCREENSHOT_DIR)));
+        QVERIFY2(in.window->grab().save(file), qPrintable(file));
+
+        in.doubleClick("lang/" + folder);
+        QVERIFY(in.okAvailable());
+        in.click("Command1");
+        QCOMPARE(readFile(in.path("LANGUAGE.DRV")),
+                 readFile(in.path("lang/" + folder + "/" + folder + ".drv")));
+        QCOMPARE(in.table.LineText(5), folder);
+        QVERIFY(in.messages.boxes.empty());
     }
 
     void startUpOpensTheChooserOnAFirstRun() {
