@@ -8,8 +8,9 @@
 # The prefix is made on first use, under a lock so that tests started together wait for one
 # creation instead of each starting their own; a prefix whose creation was cut short has no
 # ready mark and is made afresh. Runs without a display: no window is needed, Wine's error
-# messages are off, and the .NET and HTML engines are never looked for (their install prompts
-# would wait for a user). The program's exit code is this script's.
+# messages are off, the .NET and HTML engines are never looked for (their install prompts
+# would wait for a user), and Wine's menu builder is off, so nothing is written into the
+# user's home (desktop entries, file types). The program's exit code is this script's.
 set -euo pipefail
 
 if [[ $# -lt 2 ]]; then
@@ -31,7 +32,7 @@ if [[ "$1" == --stop ]]; then
 fi
 export WINEARCH=win64
 export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 unset DISPLAY WAYLAND_DISPLAY
 
 mkdir -p "$(dirname "$prefix")"
