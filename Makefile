@@ -4,11 +4,14 @@
 PACKAGES := cmake ninja-build g++ qt6-base-dev libgtest-dev libbenchmark-dev \
             xvfb xauth trayer openbox xdotool x11-utils imagemagick desktop-file-utils appstream \
             clang libclang-rt-14-dev fonts-wqy-microhei
+# The Windows cross build's own packages, installed by `make test-windows` only, so that
+# `make run` and `make test` need no Wine.
+WINDOWS_PACKAGES := cmake ninja-build g++-mingw-w64-x86-64-posix googletest wine wine64
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 BUILD := build
 RUN_DIR := $(BUILD)/run
 
-.PHONY: all deps build test test-asan fuzz run clean
+.PHONY: all deps build test test-asan fuzz run clean test-windows
 
 all: build
 
@@ -41,8 +44,16 @@ fuzz: deps
 	cmake --build --preset fuzz
 	@bash tests/fuzz/run-fuzzers.sh build-fuzz $(FUZZ_SECONDS)
 
+# The Windows platform layer and resources, cross-built with mingw-w64; the tests run under
+# Wine in a private prefix in build-windows/ (made on the first run, which takes a minute).
+test-windows:
+	@$(MAKE) --no-print-directory deps PACKAGES="$(WINDOWS_PACKAGES)"
+	cmake --preset windows
+	cmake --build --preset windows
+	ctest --preset windows
+
 run: build
 	@bash tools/run-tavlin.sh "$(BUILD)" "$(RUN_DIR)"
 
 clean:
-	rm -rf $(BUILD) build-asan build-fuzz
+	rm -rf $(BUILD) build-asan build-fuzz build-windows

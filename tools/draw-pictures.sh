@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Draws Tavlin's pictures: the banner, the About picture, the four panel buttons, the three
-# tray pictures, the program icon and the pictures of the shipped language folders.
+# tray pictures, the program icon (also as a Windows icon file) and the pictures of the shipped
+# language folders.
 #
 # Usage: tools/draw-pictures.sh            (from anywhere; writes into the source tree)
 #
-# Needs ImageMagick (`magick` or `convert`) and, for the lettering, the DejaVu fonts
-# (Debian: fonts-dejavu-core). The build never runs this script: its results are committed.
+# Needs ImageMagick (`magick` or `convert`) with its SVG reader (Debian: imagemagick and
+# libmagickcore-6.q16-6-extra) and, for the lettering, the DejaVu fonts (Debian:
+# fonts-dejavu-core). The build never runs this script: its results are committed.
 #
 # Small pictures are drawn on a canvas 8 or 16 times larger and scaled down with a box
 # filter, which gives clean anti-aliased edges without ringing. Flags are drawn at their
@@ -224,6 +226,15 @@ for size in 48 32; do
         -filter Box -resize "${size}x${size}" "$work/icon$size.png"
     save_png "$work/icon$size.png" "$assets/tavlin-$size.png"
 done
+
+# The Windows program icon, one image for each size that Windows shows at the usual display
+# scales (16 to 256); the 256 one is kept as PNG inside the icon file, as Windows expects.
+for size in 16 24 32 48 64 256; do
+    "${im[@]}" -background none -density $((72 * 16)) "$assets/tavlin.svg" \
+        -filter Box -resize "${size}x${size}" "PNG32:$work/ico$size.png"
+done
+"${im[@]}" "$work"/ico{16,24,32,48,64,256}.png -strip \
+    -define png:exclude-chunks=date,time "ICO:$assets/tavlin.ico"
 
 ###############################################################################
 # Banner, 244x60 JPEG: the chip, the name and the tagline on the orange band.
