@@ -4,11 +4,13 @@
 PACKAGES := cmake ninja-build g++ qt6-base-dev libgtest-dev libbenchmark-dev \
             xvfb xauth trayer openbox xdotool x11-utils imagemagick desktop-file-utils appstream \
             clang libclang-rt-14-dev
+# The package's end-to-end test builds the Debian package (dpkg-shlibdeps, file).
+PACKAGES += dpkg-dev file
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 BUILD := build
 RUN_DIR := $(BUILD)/run
 
-.PHONY: all deps build test test-asan fuzz run clean
+.PHONY: all deps build test test-asan fuzz run clean package
 
 all: build
 
@@ -40,6 +42,13 @@ fuzz: deps
 	cmake --preset fuzz
 	cmake --build --preset fuzz
 	@bash tests/fuzz/run-fuzzers.sh build-fuzz $(FUZZ_SECONDS)
+
+# The Debian package build/tavlin_<version>_<arch>.deb, checked with lintian.
+package: build
+	@$(MAKE) --no-print-directory deps PACKAGES=lintian
+	rm -f $(BUILD)/tavlin_*.deb
+	cmake --build --preset default --target package
+	lintian --fail-on error $(BUILD)/tavlin_*.deb
 
 run: build
 	@bash tools/run-tavlin.sh "$(BUILD)" "$(RUN_DIR)"
