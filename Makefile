@@ -7,11 +7,13 @@ PACKAGES := cmake ninja-build g++ qt6-base-dev libgtest-dev libbenchmark-dev \
 # The Windows cross build's own packages, installed by `make test-windows` only, so that
 # `make run` and `make test` need no Wine.
 WINDOWS_PACKAGES := cmake ninja-build g++-mingw-w64-x86-64-posix googletest wine wine64
+# The package's end-to-end test builds the Debian package (dpkg-shlibdeps, file).
+PACKAGES += dpkg-dev file
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 BUILD := build
 RUN_DIR := $(BUILD)/run
 
-.PHONY: all deps build test test-asan fuzz run clean test-windows
+.PHONY: all deps build test test-asan fuzz run clean test-windows package
 
 all: build
 
@@ -51,6 +53,13 @@ test-windows:
 	cmake --preset windows
 	cmake --build --preset windows
 	ctest --preset windows
+
+# The Debian package build/tavlin_<version>_<arch>.deb, checked with lintian.
+package: build
+	@$(MAKE) --no-print-directory deps PACKAGES=lintian
+	rm -f $(BUILD)/tavlin_*.deb
+	cmake --build --preset default --target package
+	lintian --fail-on error $(BUILD)/tavlin_*.deb
 
 run: build
 	@bash tools/run-tavlin.sh "$(BUILD)" "$(RUN_DIR)"

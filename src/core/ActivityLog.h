@@ -24,7 +24,7 @@ public:
     static QString timestamp(const QDateTime& moment, const QLocale& locale);
     /// The separator entry: 42 equals signs.
     static QString separator();
-    /// " Tavlin 1.1.2006 log".
+    /// " Tavlin ", the program's major.minor.revision, " log".
     static QString versionEntry();
     /// Three blanks, written before each level entry and as the first entry of a run.
     static QString blankEntry() { return QStringLiteral("   "); }

@@ -87,7 +87,7 @@ private slots:
         QTest::addColumn<int>("minor");
         QTest::addColumn<int>("revision");
         QTest::addColumn<QString>("text");
-        QTest::newRow("this release") << 1 << 1 << 2006 << "1.1.2006";
+        QTest::newRow("four-digit revision") << 3 << 2 << 2019 << "3.2.2019";
         QTest::newRow("major 0 is a beta") << 0 << 9 << 15 << "0.9.15 BETA";
         QTest::newRow("no leading zeros") << 2 << 0 << 7 << "2.0.7";
         QTest::newRow("major 10 is no beta") << 10 << 0 << 0 << "10.0.0";
@@ -123,7 +123,7 @@ private slots:
             QVERIFY(label->alignment().testFlag(Qt::AlignRight));
             QCOMPARE(label->palette().color(QPalette::WindowText), QColor(Qt::white));
         }
-        QCOMPARE(f.text("lbl_Version"), QStringLiteral("1.1.2006"));
+        QCOMPARE(f.text("lbl_Version"), QStringLiteral(TAVLIN_PROJECT_VERSION));
         QCOMPARE(f.text("lbl_Copyright"), QString::fromLatin1(kLegalCopyright));
         QCOMPARE(f.text("lbl_DRVVersion"), QStringLiteral("en line 3"));
         QCOMPARE(f.text("lbl_DRVLanguage"), QStringLiteral("en line 4"));
@@ -145,7 +145,7 @@ private slots:
         // Every lookup gives empty text; what no binding touches keeps its design caption.
         QCOMPARE(f.text("lbl_DRVVersion"), QString());
         QCOMPARE(f.text("Command1"), QString());
-        QCOMPARE(f.text("lbl_Version"), QStringLiteral("1.1.2006"));
+        QCOMPARE(f.text("lbl_Version"), QStringLiteral(TAVLIN_PROJECT_VERSION));
         QCOMPARE(f.text("Command3"), QStringLiteral("internetUpdate..."));
         QVERIFY(f.text("WebLink2").contains(QStringLiteral(">Forum<")));
     }

@@ -485,7 +485,7 @@ private slots:
         f.log.append(QStringLiteral("entries"));
         f.find<QPushButton>("Command4")->click();
         QCOMPARE(f.log.entries().size(), 4);
-        QCOMPARE(f.log.entries().at(1), QStringLiteral(" Tavlin 1.1.2006 log"));
+        QCOMPARE(f.log.entries().at(1), QStringLiteral(" Tavlin " TAVLIN_PROJECT_VERSION " log"));
         QCOMPARE(f.find<QListView>("lst_Log")->model()->rowCount(), 4);
     }
 
@@ -544,7 +544,8 @@ private slots:
         QCOMPARE(window.findChild<QGroupBox*>(QStringLiteral("Frame1"))->title(),
                  QStringLiteral("L26"));
         QCOMPARE(app.log().entries().size(), 4);
-        QCOMPARE(app.log().entries().at(1), QStringLiteral(" Tavlin 1.1.2006 log"));
+        QCOMPARE(app.log().entries().at(1),
+                 QStringLiteral(" Tavlin " TAVLIN_PROJECT_VERSION " log"));
         QCOMPARE(window.findChild<QListView*>(QStringLiteral("lst_Log"))->model(), &app.log());
 
         // The close button removes the icon and ends the process. The end is an exception

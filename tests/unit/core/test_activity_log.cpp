@@ -17,7 +17,7 @@ void verifyHeaderOnly(const ActivityLog& log, const QString& before, const QStri
     const QStringList& entries = log.entries();
     QCOMPARE(entries.size(), 4);
     QCOMPARE(entries.at(0), kSeparator);
-    QCOMPARE(entries.at(1), QStringLiteral(" Tavlin 1.1.2006 log"));
+    QCOMPARE(entries.at(1), QStringLiteral(" Tavlin " TAVLIN_PROJECT_VERSION " log"));
     const QString started = entries.at(2);
     QVERIFY2(started == QStringLiteral(" Started at ") + before ||
                  started == QStringLiteral(" Started at ") + after,
