@@ -2,6 +2,9 @@
 
 #include "Ports.h"
 
+#include <memory>
+
+class QMessageBox;
 class QWidget;
 
 namespace tavlin {
@@ -9,6 +12,8 @@ namespace tavlin {
 /// Message boxes with the program's title and an OK button.
 class QtMessageBoxes final : public MessageBoxes {
 public:
+    /// The box that show() runs, not yet shown: the icon's kind, the text as it stands.
+    static std::unique_ptr<QMessageBox> create(MessageIcon icon, const QString& text);
     void show(MessageIcon icon, const QString& text) override;
 };
 

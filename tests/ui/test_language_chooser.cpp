@@ -4,10 +4,12 @@
 #include "LanguageFixtures.h"
 #include "LanguageTable.h"
 #include "LanguageWindow.h"
+#include "LayoutCheck.h"
 #include "MainWindow.h"
 #include "RecordingPorts.h"
 #include "TavlinApp.h"
 
+#include <QApplication>
 #include <QDirIterator>
 #include <QFileSystemModel>
 #include <QLabel>
@@ -100,6 +102,11 @@ struct Installation {
     template <typename T> T* control(const char* name) {
         return window->findChild<T*>(QString::fromLatin1(name));
     }
+    /// Where the control named `name` lies in the window.
+    QRect place(const char* name) {
+        const auto* widget = control<QWidget>(name);
+        return {widget->mapTo(window.data(), QPoint(0, 0)), widget->size()};
+    }
     QString text(const char* name) {
         if (auto* button = control<QPushButton>(name))
             return button->text();
@@ -155,7 +162,12 @@ bool copyShippedLanguages(const QString& initDir) {
 class TestLanguageChooser : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void initTestCase() {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        m_desktopFont = QApplication::font();
+    }
+
+    void cleanup() { QApplication::setFont(m_desktopFont); }
 
     void windowProperties() {
         Installation in;
@@ -176,6 +188,53 @@ private slots:
         // Closing from outside (the window manager, Alt+F4) is refused.
         QVERIFY(!w.close());
         QVERIFY(w.isVisible());
+    }
+
+    void designArrangementAtTheDesignsFontSize() {
+        // At 8 pt, next to the design's 8.25 pt interface font, every text fits the design's
+        // size and each control stands where the design has it.
+        setApplicationPointSize(8);
+        Installation in;
+        in.addLanguage("English", "en");
+        in.activate("English");
+        in.open();
+        QCOMPARE(in.window->size(), QSize(320, 360));
+        QCOMPARE(in.place("Dir1"), QRect(20, 78, 280, 198));
+        QCOMPARE(in.place("Command1"), QRect(122, 292, 90, 24));
+        QCOMPARE(in.place("cmd_Refresh"), QRect(218, 292, 90, 24));
+        QCOMPARE(in.place("Command2"), QRect(224, 325, 84, 26));
+        QCOMPARE(in.place("img_Flag"), QRect(QPoint(10, 325), kFlag));
+        const QRect title = in.place("lbl_Seleziona");
+        QCOMPARE(title.topLeft() + QPoint(in.control<QLabel>("lbl_Seleziona")->indent(), 0),
+                 QPoint(16, 48));
+    }
+
+    void headerInProportionToTheDesktopFont() {
+        // The design's 15.75 pt header beside its 8.25 pt interface font, at 12 pt: the window
+        // grows to show it, and its bars are painted where the header's bar now lies.
+        setApplicationPointSize(12);
+        Installation in;
+        in.addLanguage("English", "en");
+        in.markFirstRun();
+        in.open();
+        auto* header = in.control<QLabel>("lbl_Lingua");
+        QCOMPARE(header->font().pointSizeF(), 12 * 15.75 / 8.25);
+        QVERIFY(header->font().bold());
+        QVERIFY(header->font().italic());
+        QCOMPARE(header->font().family(), QStringLiteral("Arial"));
+        QCOMPARE(in.control<QPushButton>("Command1")->font().pointSizeF(), 12.0);
+        QVERIFY(in.window->width() > 320);
+        const QStringList problems =
+            layoutProblems(in.window, {QSize(320, 360), {"Command3"}, {}, {}});
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
+
+        const QImage picture = in.window->grab().toImage();
+        const QWidget* topBar = header->parentWidget();
+        QVERIFY(topBar->height() > 40);
+        const QColor orange(255, 167, 21);
+        QCOMPARE(picture.pixelColor(in.window->width() - 2, topBar->height() - 1), orange);
+        QCOMPARE(picture.pixelColor(in.window->width() - 2, in.window->height() - 1), orange);
+        QCOMPARE(picture.pixelColor(in.window->width() - 2, topBar->height()), QColor(Qt::black));
     }
 
     void normalModeOnLangHoldingOnlyFolders() {
@@ -370,8 +429,12 @@ private slots:
         auto* firstRunCancel = in.control<QPushButton>("Command3");
         QVERIFY(firstRunCancel->isVisible());
         QVERIFY(in.control<QPushButton>("Command2")->isVisible());
-        // Command3 lies in front: it is the cancel button the user meets.
-        QCOMPARE(in.window->childAt(firstRunCancel->geometry().center()), firstRunCancel);
+        // Command3 lies in front, at the same place: it is the cancel button the user meets.
+        auto* normalCancel = in.control<QPushButton>("Command2");
+        QCOMPARE(firstRunCancel->geometry(), normalCancel->geometry());
+        QCOMPARE(
+            in.window->childAt(firstRunCancel->mapTo(in.window, firstRunCancel->rect().center())),
+            firstRunCancel);
         QVERIFY(in.flagSize().isEmpty());
         QVERIFY(!in.okAvailable());
 
@@ -562,6 +625,9 @@ private slots:
         app.openLanguageChooser();
         QCOMPARE(app.languageWindow(), open);
     }
+
+private:
+    QFont m_desktopFont;
 };
 
 QTEST_MAIN(TestLanguageChooser)
