@@ -3,7 +3,7 @@
 
 PACKAGES := cmake ninja-build g++ qt6-base-dev libgtest-dev libbenchmark-dev \
             xvfb xauth trayer openbox xdotool x11-utils imagemagick desktop-file-utils appstream \
-            clang libclang-rt-14-dev
+            clang libclang-rt-14-dev weston qt6-wayland dbus-daemon
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 BUILD := build
 RUN_DIR := $(BUILD)/run
