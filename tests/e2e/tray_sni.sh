@@ -78,6 +78,14 @@ wait_until 10 icon_is green || fail "at the optimal level the icon shows $(icon)
 [ "$(events new-icon)" -gt "$before" ] || fail "the item announced no new icon"
 shot optimal
 
+# The StatusNotifierItem tray is a tray: minimising hides the window into it.
+xdotool windowminimize "$main"
+wait_until 10 window_gone '^Tavlin - ' || fail "minimising did not hide the window into the tray"
+wait_until 10 wm_state_is "$main" Withdrawn || fail "minimised, the window is $(wm_state "$main")"
+sni activate || fail "Activate failed"
+wait_until 10 window_shown '^Tavlin - ' || fail "Activate did not bring the hidden window back"
+wm_state_is "$main" Normal || fail "after Activate the window is $(wm_state "$main")"
+
 diff <(expected_menu "$APPDIR/LANGUAGE.DRV") <(sni menu) >"$WORK/menu.diff" ||
     fail "the exported menu (English) differs: $(cat "$WORK/menu.diff")"
 close_from_menu "English"
