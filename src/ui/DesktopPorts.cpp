@@ -58,6 +58,16 @@ void WidgetWindowPort::minimise() {
     m_window.setWindowState(m_window.windowState() | Qt::WindowMinimized);
 }
 
+void WidgetWindowPort::hideToTray() {
+    if (m_inTray && m_inTray()) {
+        m_window.hide();
+        return;
+    }
+    // Shown minimised: a window that was never shown or was hidden appears in the task bar.
+    m_window.setWindowState(m_window.windowState() | Qt::WindowMinimized);
+    m_window.show();
+}
+
 bool WidgetWindowPort::isShown() const {
     return m_window.isVisible();
 }

@@ -282,20 +282,26 @@ private slots:
         QVERIFY(f.window->toolTip().isEmpty());
     }
 
-    void minimiseHides() {
+    // Where the window goes (the tray, or the task bar) is the program's choice: the window
+    // only asks.
+    void minimiseAsksToGoIntoTheTray() {
         MainWindowFixture f;
+        QSignalSpy toTray(f.window.get(), &MainWindow::toTrayRequested);
         f.window->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
         f.window->setWindowState(Qt::WindowMinimized);
-        QVERIFY(f.window->isHidden());
+        QCOMPARE(toTray.count(), 1);
+        f.window->setWindowState(Qt::WindowNoState);
+        QCOMPARE(toTray.count(), 1);
     }
 
-    void titleBarCloseOnlyHides() {
+    void titleBarCloseOnlyAsksToGoIntoTheTray() {
         MainWindowFixture f;
         QSignalSpy close(f.window.get(), &MainWindow::closeRequested);
+        QSignalSpy toTray(f.window.get(), &MainWindow::toTrayRequested);
         f.window->show();
         QVERIFY(!f.window->close());
-        QVERIFY(f.window->isHidden());
+        QCOMPARE(toTray.count(), 1);
         QCOMPARE(close.count(), 0);
     }
 
