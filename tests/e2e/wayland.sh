@@ -132,8 +132,9 @@ start_wayland_tavlin
 wait_until 15 view_shown 'Language Changer' || fail "the language chooser is not shown"
 sleep 1
 shot chooser
-# The tree starts at the start-up folder: "lang", then English, Espanol, Italiano below it.
-wl_click 'Language Changer' 86 114
+# The tree starts at the start-up folder: "lang", then the language folders below it in
+# alphabetical order, one row of 14 pixels each: Deutsch, English, Espanol ...
+wl_click 'Language Changer' 86 128
 xdotool click --repeat 2 --delay 80 1
 sleep 1
 shot folder-opened
