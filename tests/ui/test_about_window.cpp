@@ -80,8 +80,6 @@ int runs(const QString& folder) {
 class TestAboutWindow : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
-
     void versionText_data() {
         QTest::addColumn<int>("major");
         QTest::addColumn<int>("minor");

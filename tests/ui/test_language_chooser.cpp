@@ -134,8 +134,6 @@ QString canonical(const QString& path) {
 class TestLanguageChooser : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
-
     void windowProperties() {
         Installation in;
         in.addLanguage("English", "en");

@@ -1,9 +1,11 @@
+#include "LocaleScope.h"
 #include "Numbers.h"
 
 #include <QLocale>
 #include <QTest>
 
 using namespace tavlin;
+using namespace tavlin::test;
 
 class TestNumbers : public QObject {
     Q_OBJECT
@@ -25,7 +27,7 @@ private slots:
         QFETCH(QString, locale);
         QFETCH(qint64, value);
         QFETCH(QString, text);
-        QLocale::setDefault(QLocale(locale));
+        const LocaleScope scope{QLocale(locale)};
         QCOMPARE(formatMask(value), text);
     }
 
@@ -64,7 +66,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, ok);
         QFETCH(qint64, value);
-        QLocale::setDefault(QLocale(locale));
+        const LocaleScope scope{QLocale(locale)};
         const auto number = readWholeNumber<qint64>(text);
         QCOMPARE(number.has_value(), ok);
         if (ok)
