@@ -56,6 +56,7 @@ void MemorySampler::setTxtRefresh(const QString& text) {
     if (text == m_txtRefresh)
         return;
     m_txtRefresh = text;
+    emit txtRefreshChanged(m_txtRefresh);
     const auto interval = readWholeNumber<int>(text);
     if (!interval || *interval <= 0)
         return;

@@ -44,14 +44,17 @@ public:
     QTimer& Timer1() { return m_timer; }
     /// Starts sampling once a second.
     void startTimer1();
-    /// Hidden refresh-interval field: a whole number above 0 restarts the timer with that
-    /// interval in milliseconds; anything else changes nothing.
+    /// Hidden refresh-interval field, the one copy of its text: a new text is kept and
+    /// announced; a whole number above 0 restarts the timer with that interval in
+    /// milliseconds, anything else leaves the timer as it is.
     void setTxtRefresh(const QString& text);
     const QString& txtRefresh() const { return m_txtRefresh; }
 
 signals:
     /// The text of row `index` changed.
     void rowChanged(int index);
+    /// The text of the refresh-interval field changed.
+    void txtRefreshChanged(const QString& text);
 
 private:
     void setRow(int index, const QString& text);

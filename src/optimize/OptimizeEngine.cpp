@@ -92,9 +92,8 @@ bool OptimizeEngine::refuse(int n) {
     const auto text = line(n);
     if (!text)
         return false;
-    m_panel.lblCantFree = *text;
-    m_panel.lblCantFreeVisible = true;
-    m_panel.notify();
+    m_panel.setLblCantFree(*text);
+    m_panel.setLblCantFreeVisible(true);
     m_log.append(*text);
     enableTimerGraph();
     return true;
@@ -139,12 +138,11 @@ bool OptimizeEngine::run(Held& held) {
     if (bytes <= m_sampler.status().dwAvailPhys)
         return refuse(NotLargerLine);
 
-    m_panel.lblPages = formatMask(*pages);
-    m_panel.lblBytesToFree = formatMask(bytes);
-    m_panel.lblCantFreeVisible = false;
-    m_panel.progressMax = progressCount(*pages);
-    m_panel.progressVisible = true;
-    m_panel.notify();
+    m_panel.setLblPages(formatMask(*pages));
+    m_panel.setLblBytesToFree(formatMask(bytes));
+    m_panel.setLblCantFreeVisible(false);
+    m_panel.setProgressMax(progressCount(*pages));
+    m_panel.setProgressVisible(true);
     m_panel.setProgressValue(0);
 
     // "a" as UTF-16 little-endian: the byte pair 0x61, 0x00, granularity times. Only the
@@ -155,8 +153,7 @@ bool OptimizeEngine::run(Held& held) {
     if (reservation == 0)
         return refuse(NoMemoryLine);
     held.reservation = reservation;
-    m_panel.lblBaseAddr = formatMask(static_cast<std::int64_t>(reservation));
-    m_panel.notify();
+    m_panel.setLblBaseAddr(formatMask(static_cast<std::int64_t>(reservation)));
     m_window.repaintNow();
     m_window.setBusyPointer(true);
     held.busy = true;

@@ -1,5 +1,7 @@
 #include "TrayMenu.h"
 
+#include "OptimizeRequests.h"
+
 namespace tavlin {
 
 TrayMenu::TrayMenu(QWidget* parent) : QMenu(QStringLiteral("Tavlin"), parent) {
@@ -13,8 +15,9 @@ TrayMenu::TrayMenu(QWidget* parent) : QMenu(QStringLiteral("Tavlin"), parent) {
     m_freeRam = new QMenu(QStringLiteral("Optimizar ahora..."), this);
     m_freeRam->setObjectName(QStringLiteral("Tavlin_FreeRAM"));
     addMenu(m_freeRam)->setObjectName(QStringLiteral("Tavlin_FreeRAM"));
-    for (int entry = 0; entry < int(QuickSizesMB.size()); ++entry) {
-        const int size = QuickSizesMB[entry];
+    // An item asks for its entry (position) in the size list, never for its caption's size.
+    for (int entry = 0; entry < OptimizeRequests::QuickSizeCount; ++entry) {
+        const int size = OptimizeRequests::QuickSizesMB.at(entry);
         QAction* item = m_freeRam->addAction(QStringLiteral("%1 Mb").arg(size));
         item->setObjectName(QStringLiteral("Free_%1").arg(size));
         connect(item, &QAction::triggered, this, [this, entry] { emit quickSizeRequested(entry); });

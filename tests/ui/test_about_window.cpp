@@ -89,7 +89,6 @@ class TestAboutWindow : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         m_desktopFont = QApplication::font();
     }
 

@@ -52,8 +52,6 @@ struct App {
 class TestAppDesktops : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
-
     // Offscreen no tray host shows the icon, as on a desktop without a tray.
     void withoutTrayStartMinimisedStartsInTheTaskBar() {
         if (QSystemTrayIcon::isSystemTrayAvailable())

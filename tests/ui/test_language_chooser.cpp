@@ -163,7 +163,6 @@ class TestLanguageChooser : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         m_desktopFont = QApplication::font();
     }
 

@@ -148,7 +148,6 @@ class TestLayout : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         m_desktopFont = QApplication::font();
         qInfo("scale factor %s, desktop font %s", qgetenv("QT_SCALE_FACTOR").constData(),
               qPrintable(m_desktopFont.toString()));

@@ -65,7 +65,6 @@ class TestScreenshots : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         QVERIFY(QDir().mkpath(kScreenshotDir));
         m_desktopFont = QApplication::font();
     }
@@ -103,12 +102,12 @@ private slots:
         }
         f.memory.setStatus(bigMachine());
         f.sampler.RefreshMemStat();
-        f.runPanel.Combo1 = {QStringLiteral("8"),  QStringLiteral("16"),   QStringLiteral("32"),
-                             QStringLiteral("64"), QStringLiteral("1024"), QStringLiteral("65536")};
-        f.runPanel.lblCantFree = f.language.LineText(91);
-        f.runPanel.lblCantFreeVisible = true;
-        f.runPanel.progressVisible = true;
-        f.runPanel.notify();
+        f.runPanel.setCombo1(QStringList{QStringLiteral("8"), QStringLiteral("16"),
+                                         QStringLiteral("32"), QStringLiteral("64"),
+                                         QStringLiteral("1024"), QStringLiteral("65536")});
+        f.runPanel.setLblCantFree(f.language.LineText(91));
+        f.runPanel.setLblCantFreeVisible(true);
+        f.runPanel.setProgressVisible(true);
         f.runPanel.setProgressValue(40);
         f.state.setTxtMB(QStringLiteral("123456"));
         f.log.clearAndWriteHeader();

@@ -34,8 +34,6 @@ QAction* action(TrayMenu& menu, const QString& name) {
 class TestTrayMenu : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
-
     void itemsCaptionsAndOrder() {
         TrayMenu menu;
         QCOMPARE(menu.objectName(), QStringLiteral("Tavlin_Main"));

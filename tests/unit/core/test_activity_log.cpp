@@ -1,4 +1,5 @@
 #include "ActivityLog.h"
+#include "LocaleScope.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -7,6 +8,7 @@
 #include <QTimeZone>
 
 using namespace tavlin;
+using namespace tavlin::test;
 
 namespace {
 
@@ -30,8 +32,6 @@ void verifyHeaderOnly(const ActivityLog& log, const QString& before, const QStri
 class TestActivityLog : public QObject {
     Q_OBJECT
 private slots:
-    void init() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
-
     void separatorHas42EqualsSigns() {
         QCOMPARE(ActivityLog::separator().size(), 42);
         QCOMPARE(ActivityLog::separator(), kSeparator);
@@ -71,7 +71,7 @@ private slots:
     void timestampFormat() {
         QFETCH(QLocale, locale);
         QFETCH(QString, pattern);
-        QLocale::setDefault(locale);
+        const LocaleScope scope{locale};
         const QString stamp = ActivityLog::timestamp();
         QVERIFY2(QRegularExpression(pattern).match(stamp).hasMatch(), qPrintable(stamp));
         QVERIFY(stamp.startsWith(locale.toString(QDate::currentDate(), QLocale::ShortFormat) +

@@ -1,9 +1,11 @@
+#include "LocaleScope.h"
 #include "Numbers.h"
 
 #include <QLocale>
 #include <QTest>
 
 using namespace tavlin;
+using namespace tavlin::test;
 
 namespace {
 
@@ -42,7 +44,7 @@ private slots:
         QFETCH(QString, locale);
         QFETCH(qint64, value);
         QFETCH(QString, text);
-        QLocale::setDefault(QLocale(locale));
+        const LocaleScope scope{QLocale(locale)};
         QCOMPARE(formatMask(value), text);
     }
 
@@ -58,7 +60,7 @@ private slots:
     // and the program reads each figure back as the same number.
     void maskInEveryLocale() {
         QFETCH(QLocale, locale);
-        QLocale::setDefault(locale);
+        const test::LocaleScope scope(locale);
         QLocale ungrouped = locale;
         ungrouped.setNumberOptions(QLocale::OmitGroupSeparator);
         QCOMPARE(formatMask(0), QString());
@@ -135,7 +137,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, ok);
         QFETCH(qint64, value);
-        QLocale::setDefault(QLocale(locale));
+        const LocaleScope scope{QLocale(locale)};
         const auto number = readWholeNumber<qint64>(text);
         QCOMPARE(number.has_value(), ok);
         if (ok)

@@ -1,3 +1,4 @@
+#include "LocaleScope.h"
 #include "RunHarness.h"
 
 #include <QLocale>
@@ -35,8 +36,6 @@ struct WatcherHarness {
 class TestLevelWatcher : public QObject {
     Q_OBJECT
 private slots:
-    void init() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
-
     void levels_data() {
         QTest::addColumn<int>("load");
         QTest::addColumn<QString>("level1");
@@ -160,7 +159,7 @@ private slots:
         QFETCH(QString, level1);
         QFETCH(QString, level3);
         QFETCH(TrayPicture, picture);
-        QLocale::setDefault(QLocale(locale));
+        const LocaleScope scope{QLocale(locale)};
         WatcherHarness w(load);
         w.h.state.setTxt_Level1(level1);
         w.h.state.setTxt_Level3(level3);
