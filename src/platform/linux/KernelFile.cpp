@@ -48,7 +48,8 @@ KernelFile::KernelFile(std::string path) : m_path(std::move(path)) {}
 
 KernelFile::KernelFile(KernelFile&& other) noexcept
     : m_path(std::move(other.m_path)), m_fd(std::exchange(other.m_fd, -1)),
-      m_missingReads(other.m_missingReads), m_buffer(std::move(other.m_buffer)) {}
+      m_missingReads(other.m_missingReads), m_buffer(std::move(other.m_buffer)),
+      m_length(other.m_length) {}
 
 KernelFile& KernelFile::operator=(KernelFile&& other) noexcept {
     if (this != &other) {
@@ -57,6 +58,7 @@ KernelFile& KernelFile::operator=(KernelFile&& other) noexcept {
         m_fd = std::exchange(other.m_fd, -1);
         m_missingReads = other.m_missingReads;
         m_buffer = std::move(other.m_buffer);
+        m_length = other.m_length;
     }
     return *this;
 }
@@ -88,7 +90,7 @@ int KernelFile::open() {
 std::optional<std::string_view> KernelFile::read() {
     if (m_fd >= 0) {
         if (readAll(m_fd))
-            return std::string_view(m_buffer.data(), m_buffer.size());
+            return std::string_view(m_buffer.data(), m_length);
         // A group that was removed answers with an error: look for the file again.
         close();
     }
@@ -102,38 +104,35 @@ std::optional<std::string_view> KernelFile::read() {
         close();
     if (!ok)
         return std::nullopt;
-    return std::string_view(m_buffer.data(), m_buffer.size());
+    return std::string_view(m_buffer.data(), m_length);
 }
 
 bool KernelFile::readAll(int fd) {
     // The buffer keeps the size it grew to, so that after the first read one pread() takes the
-    // whole file. procfs, sysfs and ordinary files give all they have up to the size asked
-    // for: a shorter read is the end of the file.
-    std::size_t capacity = std::max(m_buffer.capacity(), kFirstBufferBytes);
-    m_buffer.resize(capacity);
-    std::size_t length = 0;
+    // whole file; it is never cleared, only overwritten. procfs, sysfs and ordinary files give
+    // all they have up to the size asked for: a shorter read is the end of the file.
+    if (m_buffer.empty())
+        m_buffer.resize(kFirstBufferBytes);
+    m_length = 0;
     for (;;) {
-        const std::size_t wanted = capacity - length;
+        const std::size_t wanted = m_buffer.size() - m_length;
         const ssize_t got =
-            ::pread(fd, m_buffer.data() + length, wanted, static_cast<off_t>(length));
+            ::pread(fd, m_buffer.data() + m_length, wanted, static_cast<off_t>(m_length));
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
-            m_buffer.clear();
+            m_length = 0;
             return false;
         }
-        length += static_cast<std::size_t>(got);
+        m_length += static_cast<std::size_t>(got);
         if (static_cast<std::size_t>(got) < wanted)
-            break;
-        if (capacity > kMaxBytes) {
-            m_buffer.clear();
+            return true;
+        if (m_buffer.size() > kMaxBytes) {
+            m_length = 0;
             return false;
         }
-        capacity = std::min(capacity * 2, kMaxBytes + 1);
-        m_buffer.resize(capacity);
+        m_buffer.resize(std::min(m_buffer.size() * 2, kMaxBytes + 1));
     }
-    m_buffer.resize(length);
-    return true;
 }
 
 } // namespace tavlin

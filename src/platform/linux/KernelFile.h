@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tavlin {
 
@@ -51,7 +52,8 @@ private:
     std::string m_path;
     int m_fd = -1;
     unsigned m_missingReads = 0; ///< reads since the file was found missing; 0 when it was not
-    std::string m_buffer;
+    std::vector<char> m_buffer;  ///< its size is the most the next pread() may take
+    std::size_t m_length = 0;    ///< bytes of the last read
 };
 
 } // namespace tavlin
