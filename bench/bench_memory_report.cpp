@@ -184,7 +184,11 @@ Case makeCase(bool limited) {
     if (limited && !g_group) {
         c.tree = std::make_unique<FixtureTree>();
         c.report = std::make_unique<LinuxMemoryReport>(c.tree->proc(), c.tree->sys());
+        g_limitedWhere = "a fixture tree (its cgroup files are ordinary files, opened at each "
+                         "read: more than a real group costs)";
     } else {
+        if (limited)
+            g_limitedWhere = "a real memory cgroup (" + g_group->folder() + ")";
         c.report = std::make_unique<LinuxMemoryReport>();
     }
     struct sysinfo info {};
@@ -288,11 +292,8 @@ int main(int argc, char** argv) {
         if (limited) {
             // Registered here, run in this order: the unbound case runs before the move.
             benchmark::RegisterBenchmark("enter_limited_group", [](benchmark::State& st) {
-                if (!g_group) {
-                    const LimitedGroup* group = LimitedGroup::enter();
-                    g_limitedWhere = group ? "a real memory cgroup (" + group->folder() + ")"
-                                           : "a fixture tree (ordinary files opened at each read)";
-                }
+                if (!g_group)
+                    LimitedGroup::enter();
                 for (auto _ : st) {
                 }
             })->Iterations(1);
