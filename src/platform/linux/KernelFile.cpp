@@ -76,7 +76,9 @@ void KernelFile::close() {
 int KernelFile::open() {
     if (m_missingReads > 0 && m_missingReads++ < kRetryEvery)
         return -1;
-    const int fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK changes nothing for kernel and ordinary files; a named pipe put in a tree's
+    // place opens at once and reads as empty instead of holding the sampler.
+    const int fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         m_missingReads = errno == ENOENT && folderOnKernelFileSystem(m_path) ? 1 : 0;
         return -1;

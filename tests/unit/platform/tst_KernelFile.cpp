@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using tavlin::KernelFile;
@@ -45,8 +46,11 @@ void TestKernelFile::keptKernelFileGivesFreshContent() {
     ::munmap(block, bytes);
 
     QVERIFY(statm.keptOpen());
-    QCOMPARE(after.split(' ').value(0).toLongLong() - before.split(' ').value(0).toLongLong(),
-             qint64(bytes / page));
+    // The test's own allocations may map a little more in between.
+    const qint64 grown =
+        after.split(' ').value(0).toLongLong() - before.split(' ').value(0).toLongLong();
+    const auto pages = qint64(bytes / page);
+    QVERIFY2(grown >= pages && grown < 2 * pages, qPrintable(QString::number(grown)));
 }
 
 void TestKernelFile::ordinaryFileOpenedAnewEachRead() {
@@ -79,6 +83,8 @@ void TestKernelFile::wholeFile_data() {
     // A device that never ends stops at the limit.
     QTest::newRow("link to /dev/zero") << "/dev/zero" << 0LL << false;
     QTest::newRow("a folder") << "." << 0LL << false;
+    // Neither waits for a writer nor reads as a file.
+    QTest::newRow("a named pipe") << "fifo" << 0LL << false;
 }
 
 void TestKernelFile::wholeFile() {
@@ -93,6 +99,8 @@ void TestKernelFile::wholeFile() {
         content.append(char('a' + i % 26));
     if (target.isEmpty())
         QVERIFY(tavlin::test::writeFile(path, content));
+    else if (target == "fifo")
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     else
         QVERIFY(QFile::link(target == "." ? dir.path() : target, path));
 
