@@ -79,6 +79,7 @@ public:
     void hide() override {}
     void setNormalState() override {}
     void minimise() override {}
+    void hideToTray() override {}
     bool isShown() const override { return false; }
     void setBusyPointer(bool) override {}
     void repaintNow() override {}

@@ -39,6 +39,9 @@ public:
     /// Puts the window into its normal (not minimised) state.
     virtual void setNormalState() = 0;
     virtual void minimise() = 0;
+    /// Puts the window away where the user finds it again: hidden while a tray host shows the
+    /// icon, otherwise minimised to the task bar (a hidden window could not be brought back).
+    virtual void hideToTray() = 0;
     virtual bool isShown() const = 0;
     /// Busy (hourglass) or default mouse pointer over the window.
     virtual void setBusyPointer(bool busy) = 0;

@@ -205,7 +205,7 @@ bool OptimizeEngine::run(Held& held) {
     if (m_state.TrayOptimize == QLatin1String("1")) {
         // The tray request showed the window for the run; this puts it back into the tray.
         m_window.minimise();
-        m_window.hide();
+        m_window.hideToTray();
         m_state.TrayOptimize = QStringLiteral("0");
     }
     return true;

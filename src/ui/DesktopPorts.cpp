@@ -8,22 +8,33 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 namespace tavlin {
 
-void QtMessageBoxes::show(MessageIcon icon, const QString& text) {
-    const QString title = QString::fromLatin1(kProgramTitle);
+std::unique_ptr<QMessageBox> QtMessageBoxes::create(MessageIcon icon, const QString& text) {
+    QMessageBox::Icon kind = QMessageBox::Information;
     switch (icon) {
     case MessageIcon::Information:
-        QMessageBox::information(nullptr, title, text);
+        kind = QMessageBox::Information;
         break;
     case MessageIcon::Exclamation:
-        QMessageBox::warning(nullptr, title, text);
+        kind = QMessageBox::Warning;
         break;
     case MessageIcon::Error:
-        QMessageBox::critical(nullptr, title, text);
+        kind = QMessageBox::Critical;
         break;
     }
+    // No font of its own: the box shows its text in the desktop's font, and its layout gives
+    // the text and the button the room they need at any size.
+    auto box = std::make_unique<QMessageBox>(kind, QString::fromLatin1(kProgramTitle), text,
+                                             QMessageBox::Ok);
+    box->setTextFormat(Qt::PlainText);
+    return box;
+}
+
+void QtMessageBoxes::show(MessageIcon icon, const QString& text) {
+    create(icon, text)->exec();
 }
 
 void ImmediateExit::endNow() {
@@ -45,6 +56,16 @@ void WidgetWindowPort::setNormalState() {
 
 void WidgetWindowPort::minimise() {
     m_window.setWindowState(m_window.windowState() | Qt::WindowMinimized);
+}
+
+void WidgetWindowPort::hideToTray() {
+    if (m_inTray && m_inTray()) {
+        m_window.hide();
+        return;
+    }
+    // Shown minimised: a window that was never shown or was hidden appears in the task bar.
+    m_window.setWindowState(m_window.windowState() | Qt::WindowMinimized);
+    m_window.show();
 }
 
 bool WidgetWindowPort::isShown() const {

@@ -141,13 +141,13 @@ void MainWindow::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     // The program lives in the tray: a minimised window leaves the task bar at once.
     if (event->type() == QEvent::WindowStateChange && isMinimized())
-        hide();
+        emit toTrayRequested();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    // The title-bar close only hides the window; the close button ends the program.
+    // The title-bar close only puts the window away; the close button ends the program.
     event->ignore();
-    hide();
+    emit toTrayRequested();
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
@@ -155,6 +155,10 @@ void MainWindow::showEvent(QShowEvent* event) {
     if (m_placed)
         return;
     m_placed = true;
+    // A window that starts minimised (no tray to hide into) is placed by the window manager:
+    // moving it would bring it out of the task bar (on X11 a move restores the window).
+    if (isMinimized())
+        return;
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }

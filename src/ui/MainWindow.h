@@ -30,8 +30,8 @@ class Shape;
 /// The main window `Main`: memory details, optimisation, configuration, the load graph's
 /// frame and the activity log, switched by four flat picture buttons. Its widgets show and
 /// edit the application state and the state of the other parts; they hold none of their
-/// own. The window is created hidden, hides itself when minimised, and its title-bar close
-/// only hides it to the tray. Actions that belong to other parts leave it as signals.
+/// own. The window is created hidden; minimising it and its title-bar close ask for it to go
+/// into the tray. Actions that belong to other parts leave it as signals.
 class MainWindow : public QWidget, public CaptionSink {
     Q_OBJECT
 public:
@@ -71,6 +71,9 @@ signals:
     void sizeChosen(int index);
     /// The save button of the configuration panel.
     void saveClicked();
+    /// The user minimised the window or closed it from its title bar: it is to go into the
+    /// tray (or stay minimised in the task bar where no tray host shows the icon).
+    void toTrayRequested();
 
 protected:
     void changeEvent(QEvent* event) override;

@@ -1,7 +1,5 @@
 #include "TrayMenu.h"
 
-#include <QCursor>
-
 namespace tavlin {
 
 TrayMenu::TrayMenu(QWidget* parent) : QMenu(QStringLiteral("Tavlin"), parent) {
@@ -33,21 +31,6 @@ TrayMenu::TrayMenu(QWidget* parent) : QMenu(QStringLiteral("Tavlin"), parent) {
 
 void TrayMenu::setFreeRamCaption(const QString& caption) {
     m_freeRam->setTitle(caption);
-}
-
-void TrayMenu::handleActivation(QSystemTrayIcon::ActivationReason reason) {
-    switch (reason) {
-    case QSystemTrayIcon::DoubleClick:
-        emit viewRequested();
-        break;
-    case QSystemTrayIcon::Context:
-        popup(QCursor::pos());
-        break;
-    case QSystemTrayIcon::Trigger:
-    case QSystemTrayIcon::MiddleClick:
-    case QSystemTrayIcon::Unknown:
-        break; // a single click does nothing
-    }
 }
 
 } // namespace tavlin

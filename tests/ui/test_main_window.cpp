@@ -282,20 +282,26 @@ private slots:
         QVERIFY(f.window->toolTip().isEmpty());
     }
 
-    void minimiseHides() {
+    // Where the window goes (the tray, or the task bar) is the program's choice: the window
+    // only asks.
+    void minimiseAsksToGoIntoTheTray() {
         MainWindowFixture f;
+        QSignalSpy toTray(f.window.get(), &MainWindow::toTrayRequested);
         f.window->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
         f.window->setWindowState(Qt::WindowMinimized);
-        QVERIFY(f.window->isHidden());
+        QCOMPARE(toTray.count(), 1);
+        f.window->setWindowState(Qt::WindowNoState);
+        QCOMPARE(toTray.count(), 1);
     }
 
-    void titleBarCloseOnlyHides() {
+    void titleBarCloseOnlyAsksToGoIntoTheTray() {
         MainWindowFixture f;
         QSignalSpy close(f.window.get(), &MainWindow::closeRequested);
+        QSignalSpy toTray(f.window.get(), &MainWindow::toTrayRequested);
         f.window->show();
         QVERIFY(!f.window->close());
-        QVERIFY(f.window->isHidden());
+        QCOMPARE(toTray.count(), 1);
         QCOMPARE(close.count(), 0);
     }
 
@@ -485,7 +491,7 @@ private slots:
         f.log.append(QStringLiteral("entries"));
         f.find<QPushButton>("Command4")->click();
         QCOMPARE(f.log.entries().size(), 4);
-        QCOMPARE(f.log.entries().at(1), QStringLiteral(" Tavlin 1.1.2006 log"));
+        QCOMPARE(f.log.entries().at(1), QStringLiteral(" Tavlin " TAVLIN_PROJECT_VERSION " log"));
         QCOMPARE(f.find<QListView>("lst_Log")->model()->rowCount(), 4);
     }
 
@@ -544,7 +550,8 @@ private slots:
         QCOMPARE(window.findChild<QGroupBox*>(QStringLiteral("Frame1"))->title(),
                  QStringLiteral("L26"));
         QCOMPARE(app.log().entries().size(), 4);
-        QCOMPARE(app.log().entries().at(1), QStringLiteral(" Tavlin 1.1.2006 log"));
+        QCOMPARE(app.log().entries().at(1),
+                 QStringLiteral(" Tavlin " TAVLIN_PROJECT_VERSION " log"));
         QCOMPARE(window.findChild<QListView*>(QStringLiteral("lst_Log"))->model(), &app.log());
 
         // The close button removes the icon and ends the process. The end is an exception

@@ -403,7 +403,7 @@ private slots:
 
         h.engine.Optimize_RAM();
 
-        QCOMPARE(h.journal.mid(h.journal.size() - 2), QStringList({"Minimise", "Hide"}));
+        QCOMPARE(h.journal.mid(h.journal.size() - 2), QStringList({"Minimise", "HideToTray"}));
         QVERIFY(!h.window.shown);
         QVERIFY(h.window.minimised);
         QCOMPARE(h.state.TrayOptimize, QStringLiteral("0"));

@@ -306,7 +306,7 @@ private slots:
         QCOMPARE(h.state.txtMB(), txtMB);
         QCOMPARE(h.panel.Combo1Index, selected);
         QCOMPARE(h.log.entries().last(), QStringLiteral("L61 57 %"));
-        QCOMPARE(h.journal.mid(h.journal.size() - 2), QStringList({"Minimise", "Hide"}));
+        QCOMPARE(h.journal.mid(h.journal.size() - 2), QStringList({"Minimise", "HideToTray"}));
         QVERIFY(!h.window.shown);
         QCOMPARE(h.state.TrayOptimize, QStringLiteral("0"));
     }
