@@ -115,7 +115,7 @@ struct Program {
 
 bool fitsHere(std::int64_t bytes) {
     LinuxMemoryServices system;
-    return LinuxMemoryServices::commitFits(system.globalMemoryStatus(), bytes);
+    return LinuxVirtualMemory::commitFits(system.globalMemoryStatus(), bytes);
 }
 
 void optimizeRam(benchmark::State& st, std::int64_t mb) {

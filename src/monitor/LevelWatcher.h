@@ -2,9 +2,12 @@
 
 #include "Ports.h"
 
+#include <QLocale>
 #include <QObject>
+#include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace tavlin {
 
@@ -38,8 +41,21 @@ signals:
     void freePercentChanged(int percent);
 
 private:
-    /// True when the level text is no number or the free percentage is on its side of it.
-    static bool reached(const QString& levelText, int freePercent, bool atOrBelow);
+    /// readNumber() of a text, read again only when the text or the locale changed: the
+    /// watcher runs several times a second, and the row and level texts change far less often.
+    class CachedNumber {
+    public:
+        std::optional<double> read(const QString& text);
+
+    private:
+        QString m_text;
+        QLocale m_locale;
+        std::optional<double> m_value;
+        bool m_valid = false;
+    };
+
+    /// True when the level is no number or the free percentage is on its side of it.
+    static bool reached(const std::optional<double>& level, int freePercent, bool atOrBelow);
     void noteLevel(int flag, int logLine);
 
     AppState& m_state;
@@ -49,6 +65,9 @@ private:
     TrayPort& m_tray;
     EmergencyRequest m_request;
     int m_freePercent = 0;
+    CachedNumber m_load;
+    CachedNumber m_level1;
+    CachedNumber m_level3;
 };
 
 } // namespace tavlin

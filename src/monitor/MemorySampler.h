@@ -2,6 +2,7 @@
 
 #include "MemoryServices.h"
 
+#include <QLocale>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -57,12 +58,26 @@ signals:
     void txtRefreshChanged(const QString& text);
 
 private:
+    /// A figure's formatted text, as one row of the memory report.
+    struct FigureText {
+        std::int64_t value = 0;
+        QString text;
+        bool valid = false;
+    };
+
     void setRow(int index, const QString& text);
+    /// The text of row `index` (0 to 6) for `value`: the formatted figure, with " Bytes" after
+    /// rows 1 to 6. Formatting in the locale is the costliest step of a sample while most
+    /// figures stay the same from one sample to the next, so a row's text is formatted again
+    /// only when its value or the locale changed.
+    QString figureText(int index, std::int64_t value);
 
     MemoryServices& m_memory;
     MemoryStatus m_status;
     std::int64_t m_granularity = 0;
     std::array<QString, RowCount> m_rows;
+    std::array<FigureText, RowCount - 1> m_figureTexts;
+    QLocale m_figureLocale;
     QString m_granularityCaption = QString::fromLatin1(Placeholder);
     QString m_txtRefresh = QStringLiteral("1000");
     QTimer m_timer;

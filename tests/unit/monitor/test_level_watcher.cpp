@@ -175,6 +175,18 @@ private slots:
         QCOMPARE(w.h.state.LevelFlag, flag);
     }
 
+    void levelReadAgainWhenTheLocaleChanges() {
+        // "30,5" is no number with a decimal point, and 30.5 with a decimal comma.
+        WatcherHarness w(69);
+        w.h.state.setTxt_Level1(QStringLiteral("30,5"));
+        w.h.state.setCheck1(0);
+        w.watcher.evaluate();
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        w.watcher.evaluate();
+        QCOMPARE(w.h.tray.pictures,
+                 std::vector<TrayPicture>({TrayPicture::Red, TrayPicture::Yellow}));
+    }
+
     void repeatedEvaluation_data() {
         QTest::addColumn<int>("load");
         QTest::addColumn<TrayPicture>("picture");

@@ -110,6 +110,22 @@ private slots:
         QCOMPARE(sampler.row(1), QStringLiteral("536.870.912 Bytes"));
     }
 
+    void localeChangeBetweenSamplesRewritesTheFigures() {
+        // The figures stay the same; their texts follow the locale of the moment.
+        FakeMemoryServices memory;
+        memory.setStatus(status512());
+        MemorySampler sampler(memory);
+        sampler.RefreshMemStat();
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        QSignalSpy changed(&sampler, &MemorySampler::rowChanged);
+        sampler.RefreshMemStat();
+        QCOMPARE(changed.count(), 6);
+        QCOMPARE(changed.at(0).at(0).toInt(), 1);
+        QCOMPARE(sampler.row(0), QStringLiteral("57"));
+        QCOMPARE(sampler.row(1), QStringLiteral("536.870.912 Bytes"));
+        QCOMPARE(sampler.row(6), QStringLiteral("140.737.000.000.000 Bytes"));
+    }
+
     void granularityRow() {
         FakeMemoryServices memory;
         memory.setGranularity(65536);
