@@ -184,6 +184,18 @@ void MainWindow::applyFonts() {
     m_command1->setFont(bold);
 }
 
+int MainWindow::frameMinimumWidth(const QGroupBox& box) {
+    if (!box.isHidden())
+        return box.minimumSizeHint().width();
+    // A hidden frame is not told when its panel's texts change, and its layout may still hold
+    // the sizes of earlier captions: its panel's own hint, the margins and the title count.
+    const QLayout* layout = box.layout();
+    const QWidget* panel = layout->itemAt(0)->widget();
+    const QMargins inner = layout->contentsMargins() + box.contentsMargins();
+    const int title = box.fontMetrics().horizontalAdvance(box.title()) + 16;
+    return qMax(title, panel->minimumSizeHint().width() + inner.left() + inner.right());
+}
+
 void MainWindow::fitToContents() {
     if (!m_command1) // still being built
         return;
@@ -191,9 +203,8 @@ void MainWindow::fitToContents() {
     // current font; the graph takes the rest, and the window grows where the design's size is
     // too small. The configuration panel covers the first two panels, the log overlay all three.
     int frameWidth = ClientWidth - 2 * FrameLeft;
-    for (QGroupBox* box : {m_frame1, m_frame2, m_frame3, m_frameLog})
-        frameWidth = qMax(frameWidth, box->sizeHint().width());
-    frameWidth = qMax(frameWidth, m_frame4->minimumSizeHint().width());
+    for (QGroupBox* box : {m_frame1, m_frame2, m_frame3, m_frame4, m_frameLog})
+        frameWidth = qMax(frameWidth, frameMinimumWidth(*box));
     const int footerHeight =
         qMax(FooterHeight, m_command1->sizeHint().height() + 2 * FooterPadding);
     const int detailsHeight = m_frame1->minimumSizeHint().height();

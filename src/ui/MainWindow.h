@@ -85,6 +85,8 @@ private:
     /// Sizes the window to what its texts need in the current font, never below the design's
     /// client size, and places the bands, buttons and frames in it.
     void fitToContents();
+    /// The width `box` needs for its title and its panel, in logical pixels.
+    static int frameMinimumWidth(const QGroupBox& box);
     void applyFonts();
 
     // The window's own handlers.
