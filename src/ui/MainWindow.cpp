@@ -45,6 +45,8 @@ constexpr int FrameLeft = 4;
 /// Space between the frames, and between them and the bands.
 constexpr int FrameGap = 2;
 constexpr int PanelTop = BandTop + BandHeight + 4;
+/// The graph frame's least height, in lines of the interface font.
+constexpr int GraphLines = 6;
 /// Space between a frame's border and its panel, left and right.
 constexpr int PanelMargin = 8;
 
@@ -197,7 +199,9 @@ int MainWindow::frameMinimumWidth(const QGroupBox& box) {
 }
 
 void MainWindow::fitToContents() {
-    if (!m_command1) // still being built
+    // Still being built; or minimised, where a new size on X11 would bring the window back
+    // out of the task bar: it is fitted when it comes back.
+    if (!m_command1 || isMinimized())
         return;
     // The frames' widths and the upper panels' heights are what their layouts ask for in the
     // current font; the graph takes the rest, and the window grows where the design's size is
@@ -210,7 +214,10 @@ void MainWindow::fitToContents() {
     const int detailsHeight = m_frame1->minimumSizeHint().height();
     const int upperHeight = qMax(detailsHeight + FrameGap + m_frame2->minimumSizeHint().height(),
                                  m_frame3->minimumSizeHint().height());
-    const int graphMinimum = qMax(m_frame4->minimumSizeHint().height(), 0);
+    // The graph keeps about the height the design gives it beside its text, six lines of the
+    // interface font, so that a larger font does not squeeze it to a strip.
+    const int graphMinimum =
+        qMax(m_frame4->minimumSizeHint().height(), GraphLines * m_frame4->fontMetrics().height());
     const int panelsHeight =
         qMax(upperHeight + FrameGap + graphMinimum, m_frameLog->minimumSizeHint().height());
     const QSize size = QSize(ClientWidth, ClientHeight)
@@ -318,6 +325,8 @@ void MainWindow::changeEvent(QEvent* event) {
     // The program lives in the tray: a minimised window leaves the task bar at once.
     if (event->type() == QEvent::WindowStateChange && isMinimized())
         emit toTrayRequested();
+    else if (event->type() == QEvent::WindowStateChange)
+        fitToContents();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
