@@ -88,9 +88,7 @@ int runs(const QString& folder) {
 class TestAboutWindow : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() {
-        m_desktopFont = QApplication::font();
-    }
+    void initTestCase() { m_desktopFont = QApplication::font(); }
 
     void cleanup() { QApplication::setFont(m_desktopFont); }
 

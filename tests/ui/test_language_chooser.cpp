@@ -162,9 +162,7 @@ bool copyShippedLanguages(const QString& initDir) {
 class TestLanguageChooser : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() {
-        m_desktopFont = QApplication::font();
-    }
+    void initTestCase() { m_desktopFont = QApplication::font(); }
 
     void cleanup() { QApplication::setFont(m_desktopFont); }
 
