@@ -6,6 +6,7 @@
 #include "MemorySampler.h"
 #include "Numbers.h"
 
+#include <chrono>
 #include <cstdint>
 
 namespace tavlin {
@@ -15,6 +16,11 @@ LevelWatcher::LevelWatcher(AppState& state, MemorySampler& sampler, ActivityLog&
     : QObject(parent), m_state(state), m_sampler(sampler), m_log(log), m_language(language),
       m_tray(tray) {
     connect(&m_sampler, &MemorySampler::rowChanged, this, &LevelWatcher::evaluate);
+    m_clock = [] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    };
 }
 
 bool LevelWatcher::reached(const QString& levelText, int freePercent, bool atOrBelow) {
@@ -31,6 +37,17 @@ void LevelWatcher::noteLevel(int flag, int logLine) {
         return;
     m_log.append(ActivityLog::blankEntry());
     m_log.append(m_language.LineText(logLine) + QLatin1Char(' ') + ActivityLog::timestamp());
+}
+
+void LevelWatcher::requestEmergencyRun() {
+    // A run that the system refused is refused again at once while nothing changes (on a
+    // machine without swap, every one): each would log its group and flash the busy pointer on
+    // every changed row. So after a refusal or failure the watcher waits before it asks again.
+    if (m_pausedUntil && m_clock() < *m_pausedUntil)
+        return;
+    m_pausedUntil.reset();
+    if (!m_request())
+        m_pausedUntil = m_clock() + RefusalPauseMs;
 }
 
 void LevelWatcher::evaluate() {
@@ -50,14 +67,17 @@ void LevelWatcher::evaluate() {
     if (reached(m_state.txt_Level1(), freePercent, true)) {
         m_tray.IconPicture(TrayPicture::Red);
         if (m_state.Check1() == 1 && m_request)
-            m_request();
+            requestEmergencyRun();
         if (m_state.LevelFlag != AppState::Emergency)
             noteLevel(AppState::Emergency, 64);
     } else if (reached(m_state.txt_Level3(), freePercent, false)) {
+        // The level has left the emergency state: its next return may ask again at once.
+        m_pausedUntil.reset();
         m_tray.IconPicture(TrayPicture::Green);
         if (m_state.LevelFlag != AppState::Optimal)
             noteLevel(AppState::Optimal, 65);
     } else {
+        m_pausedUntil.reset();
         m_tray.IconPicture(TrayPicture::Yellow);
         if (m_state.LevelFlag != AppState::Between)
             noteLevel(AppState::Between, -1);

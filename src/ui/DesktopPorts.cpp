@@ -1,10 +1,16 @@
 #include "DesktopPorts.h"
 
+#include "TimerHold.h"
 #include "Version.h"
+#include "WorkThread.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QMessageBox>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <cstdio>
 #include <cstdlib>
@@ -59,7 +65,29 @@ void WidgetWindowPort::setBusyPointer(bool busy) {
 }
 
 void WidgetWindowPort::repaintNow() {
+    // A window that has just been shown is on screen only once the window system has mapped
+    // and exposed it; what is painted before that is lost, and a run would show a black
+    // window until it ends. A minimised window is not waited for: it is not coming.
+    const QWindow* handle = m_window.windowHandle();
+    if (handle && m_window.isVisible() && !m_window.isMinimized() && !handle->isExposed()) {
+        const QDeadlineTimer deadline(ExposeWaitMs);
+        QEventLoop loop;
+        QTimer check;
+        check.setInterval(10);
+        QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+            if (handle->isExposed() || !m_window.isVisible() || deadline.hasExpired())
+                loop.quit();
+        });
+        const TimerHold hold(&check);
+        check.start();
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
     m_window.repaint();
+}
+
+void WidgetWindowPort::workWhileAlive(const std::function<void()>& work,
+                                      const std::function<void()>& poll) {
+    WorkThread::run(work, poll, ProgressIntervalMs);
 }
 
 } // namespace tavlin

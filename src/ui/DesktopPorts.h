@@ -18,9 +18,15 @@ public:
     [[noreturn]] void endNow() override;
 };
 
-/// The main window port over a real widget.
+/// The main window port over a real widget. The memory work of a run goes to a thread of its
+/// own (WorkThread) while the GUI thread keeps the window alive.
 class WidgetWindowPort final : public MainWindowPort {
 public:
+    /// How long a run waits for a window just shown to come on screen, in milliseconds.
+    static constexpr int ExposeWaitMs = 2000;
+    /// How often the progress is shown while the work runs, in milliseconds.
+    static constexpr int ProgressIntervalMs = 33;
+
     explicit WidgetWindowPort(QWidget& window) : m_window(window) {}
     void show() override;
     void hide() override;
@@ -29,6 +35,8 @@ public:
     bool isShown() const override;
     void setBusyPointer(bool busy) override;
     void repaintNow() override;
+    void workWhileAlive(const std::function<void()>& work,
+                        const std::function<void()>& poll) override;
 
 private:
     QWidget& m_window;
