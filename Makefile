@@ -3,6 +3,7 @@
 
 PACKAGES := cmake ninja-build g++ qt6-base-dev libgtest-dev libbenchmark-dev \
             xvfb xauth trayer openbox xdotool x11-utils imagemagick desktop-file-utils appstream \
+            python3 python3-xlib python3-gi gir1.2-atspi-2.0 at-spi2-core dbus-daemon util-linux procps \
             clang libclang-rt-14-dev
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 BUILD := build
