@@ -40,6 +40,7 @@ public:
     virtual void hide() = 0;
     /// Puts the window into its normal (not minimised) state.
     virtual void setNormalState() = 0;
+    /// Minimises the window; the main window, living in the tray, leaves the screen then.
     virtual void minimise() = 0;
     virtual bool isShown() const = 0;
     /// Busy (hourglass) or default mouse pointer over the window.

@@ -50,7 +50,13 @@ void WidgetWindowPort::setNormalState() {
 }
 
 void WidgetWindowPort::minimise() {
-    m_window.setWindowState(m_window.windowState() | Qt::WindowMinimized);
+    // The main window never stays minimised: minimised, it leaves for the tray at once. Asking
+    // the window manager to iconify a window that is withdrawn right after races with it (the
+    // answer is asynchronous on X11): a late answer marks the window minimised again after the
+    // next show, so that the first double-click on the tray icon fails. A shown window is
+    // therefore withdrawn at once, in its normal state, and the window manager is not asked.
+    if (m_window.isVisible())
+        m_window.hide();
 }
 
 bool WidgetWindowPort::isShown() const {

@@ -15,6 +15,9 @@ rig_holder 2048 || fail "the busy program did not start: $(cat "$WORK/holder.log
 start_session_bus || fail "no session bus"
 start_display
 install_layout
+# The group is past the emergency level from the start: automatic optimisation off, so that
+# after the start-up (whose first sample still has it on) the test chooses when a run starts.
+printf '00000300700256\r\n' >"$APPDIR/TAVLIN.INI"
 start_tavlin_in_group
 wait_until 15 window_shown '^Tavlin - ' || fail "the main window is not shown"
 wait_until 15 tray_icons_are 1 || fail "no tray icon"
@@ -27,7 +30,7 @@ sleep 2
 shot before
 
 # A crop of the screen: crop <name> <x> <y> <w> <h>.
-crop() { import -window root -crop "$4x$5+$2+$3" "$SHOTS/$E2E_NAME-$1.png"; }
+crop() { import -window root -crop "$4x$5+$2+$3" +repage "$SHOTS/$E2E_NAME-$1.png"; }
 # Mean brightness (0 to 1) and its spread over a picture.
 brightness() { convert "$1" -colorspace Gray -format '%[fx:mean] %[fx:standard_deviation]' info:; }
 # A crop that shows text on a white ground: bright on the whole, but not one flat colour.
@@ -36,13 +39,14 @@ shows_text() {
     read -r mean spread <<<"$(brightness "$1")"
     awk -v m="$mean" -v s="$spread" 'BEGIN { exit !(m > 0.6 && s > 0.05) }'
 }
-# The figure rows: the extents of the label that shows the total physical memory in bytes.
+# The figure rows: the extents of the first label that shows a figure in bytes.
 figures_box() {
-    controls | awk -F'|' '$1 == "label" && $3 ~ / Bytes$/ { print $6, $7, $8, $9; exit }'
+    controls | awk -F'|' '$1 == "label" && $2 ~ / Bytes$/ { print $6, $7, $8, $9; exit }'
 }
 
 # --- A run of 2000 MB, far more than the group has free --------------------------------------
-read -r fx fy fw fh <<<"$(controls | awk -F'|' '$1 == "text" && $3 == "1" { print $6, $7, $8, $9; exit }')"
+# The size field: the only text field on screen while the details are shown.
+read -r fx fy fw fh <<<"$(controls | awk -F'|' '$1 == "text" { print $6, $7, $8, $9; exit }')"
 [ -n "${fh:-}" ] || fail "the size field is not on screen"
 xdotool mousemove $((fx + fw / 2)) $((fy + fh / 2)) click 1
 press "$main" ctrl+a

@@ -107,11 +107,11 @@ rig_run_in_group() {
 # then sleeps; HOLDER_PID is its process.
 rig_holder() {
     rig_run_in_group /usr/bin/python3 -c '
-import mmap, sys, time
+import sys, time
 size = int(sys.argv[1]) << 20
-block = mmap.mmap(-1, size)
-for page in range(0, size, 4096):
-    block[page] = 1
+# Private memory, like any program data (shared memory would swap as files do).
+block = bytearray(size)
+block[::4096] = b"\1" * len(range(0, size, 4096))
 print("ready", flush=True)
 time.sleep(3600)' "$1" >"$WORK/holder.log" 2>&1
     HOLDER_PID=$!

@@ -32,8 +32,9 @@ def ping(window_text, timeout_ms):
     window = d.create_resource_object("window", int(window_text, 0))
     wm_protocols = d.intern_atom("WM_PROTOCOLS")
     net_wm_ping = d.intern_atom("_NET_WM_PING")
-    # The answer goes to the root window with the substructure masks.
-    root.change_attributes(event_mask=X.SubstructureNotifyMask)
+    # The answer goes to the root window, for those who listen to its structure or to that of
+    # its children (clients differ in which mask they send it with).
+    root.change_attributes(event_mask=X.StructureNotifyMask | X.SubstructureNotifyMask)
     stamp = int(time.monotonic() * 1000) & 0xFFFFFFFF
     message = event.ClientMessage(
         window=window, client_type=wm_protocols,
