@@ -69,6 +69,12 @@ $PROBE cover $((X + 10)) $((Y + 80)) 300 160 0.3 "$WORK/uncovered.ppm" ||
 convert "$WORK/uncovered.ppm" "$SHOTS/$E2E_NAME-uncovered.png"
 $PROBE ping "$main" 1000 || fail "the window did not answer the window manager's ping during the run"
 
+# A key typed during the run waits: the size field still shows 2000, and gets the key after.
+xdotool type 9
+sleep 0.5
+size_field() { controls | awk -F'|' '$1 == "text" { print $3; exit }'; }
+export -f size_field
+[ "$(size_field)" = 2000 ] || fail "a key typed during the run was handled at once"
 read -r v2 _ <<<"$(run_progress)"
 shot mid-run-2
 crop bar-2 "$bx" "$by" "$bw" "$bh"
@@ -77,9 +83,13 @@ changed=$(compare -metric AE "$SHOTS/$E2E_NAME-bar-1.png" "$SHOTS/$E2E_NAME-bar-
 [ "${changed%% *}" != 0 ] || fail "the progress bar on screen stood still during the run"
 
 wait_until 240 bash -c '[ "$(run_progress | cut -d" " -f1)" = 0 ]' || fail "the run did not end"
+wait_until 10 bash -c '[ "$(size_field)" = 20009 ]' ||
+    fail "the key typed during the run was not handled after it (the field shows $(size_field))"
 shot after-run
 running "$TAV_PID" || fail "Tavlin ended during the run"
 running "$HOLDER_PID" || fail "the busy program was ended"
+swapped_after_go=$(swapped_kib "$HOLDER_PID")
+[ "${swapped_after_go:-0}" -gt 0 ] || fail "none of the busy program's pages went to swap"
 
 # The log holds the run's entries, in order.
 entries_in_order() {
@@ -94,8 +104,16 @@ entries_in_order() {
 entries_in_order 1 || fail "the log lacks the run's entries: $(cat "$WORK/log.txt")"
 
 # --- A quick size from the tray while the window is in the tray ------------------------------
+# Where the figures lie in the window: the tray run is short, so they are cut out of the
+# screenshot taken when the window appears.
+read -r gx gy gw gh <<<"$(figures_box)"
+eval "$(xdotool getwindowgeometry --shell "$main")"
+gx=$((gx - X)) gy=$((gy - Y))
 xdotool windowminimize "$main"
 wait_until 10 window_gone '^Tavlin - ' || fail "the minimised window is still mapped"
+# The busy program takes its memory back, so that the run has to push it out again.
+rig_holder_touch || fail "the busy program did not take its memory back"
+sleep 2
 read -r x y < <(tray_icon_centre)
 xdotool mousemove "$x" "$y" click 3
 sleep 1
@@ -107,8 +125,9 @@ shot tray-sizes
 xdotool key Return
 wait_until 10 window_shown '^Tavlin - ' || fail "the tray run did not show the window"
 shot tray-run
-read -r gx gy gw gh <<<"$(figures_box)"
-crop figures-tray-run "$gx" "$gy" "$gw" "$gh"
+eval "$(xdotool getwindowgeometry --shell "$(window '^Tavlin - ')")"
+convert "$SHOTS/$E2E_NAME-tray-run.png" -crop "${gw}x${gh}+$((X + gx))+$((Y + gy))" +repage \
+    "$SHOTS/$E2E_NAME-figures-tray-run.png"
 shows_text "$SHOTS/$E2E_NAME-figures-tray-run.png" || fail "the window of the tray run shows no figures"
 wait_until 240 window_gone '^Tavlin - ' || fail "the window did not go back to the tray after the tray run"
 entries_in_order 2 || fail "the log lacks the tray run's entries: $(cat "$WORK/log.txt")"
@@ -126,5 +145,5 @@ swapped=$(swapped_kib "$HOLDER_PID")
 [ "${swapped:-0}" -gt 0 ] || fail "none of the busy program's pages went to swap"
 kills=$(rig_oom_kills)
 [ "$kills" = 0 ] || fail "the kernel ended $kills process(es) in the group for want of memory"
-echo "busy program: ${swapped} KiB in swap; out-of-memory kills: $kills"
+echo "busy program: ${swapped_after_go} KiB in swap after the first run, ${swapped} KiB at the end; out-of-memory kills: $kills"
 pass

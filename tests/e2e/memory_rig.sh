@@ -104,18 +104,32 @@ rig_run_in_group() {
 }
 
 # rig_holder <MiB>: a busy program in the group that writes every page of that much memory,
-# then sleeps; HOLDER_PID is its process.
+# then sleeps; HOLDER_PID is its process. rig_holder_touch makes it write every page again,
+# which brings what went to swap back into memory.
 rig_holder() {
     rig_run_in_group /usr/bin/python3 -c '
-import sys, time
+import signal, sys, time
 size = int(sys.argv[1]) << 20
 # Private memory, like any program data (shared memory would swap as files do).
 block = bytearray(size)
-block[::4096] = b"\1" * len(range(0, size, 4096))
-print("ready", flush=True)
-time.sleep(3600)' "$1" >"$WORK/holder.log" 2>&1
+touches = 0
+def touch(*_):
+    global touches
+    block[::4096] = bytes([touches % 256 + 1]) * len(range(0, size, 4096))
+    touches += 1
+    print("touched", touches, flush=True)
+touch()
+signal.signal(signal.SIGUSR1, touch)
+while True:
+    time.sleep(3600)' "$1" >"$WORK/holder.log" 2>&1
     HOLDER_PID=$!
-    wait_until 60 grep -q ready "$WORK/holder.log"
+    wait_until 60 grep -q "touched 1" "$WORK/holder.log"
+}
+rig_holder_touch() {
+    local before
+    before=$(grep -c touched "$WORK/holder.log")
+    kill -USR1 "$HOLDER_PID"
+    wait_until 120 bash -c "[ \$(grep -c touched '$WORK/holder.log') -gt $before ]"
 }
 
 # Swapped-out memory of a process, KiB.
