@@ -44,14 +44,15 @@ figures_box() {
     controls | awk -F'|' '$1 == "label" && $2 ~ / Bytes$/ { print $6, $7, $8, $9; exit }'
 }
 
-# --- A run of 2000 MB, far more than the group has free --------------------------------------
+# --- A run of 2500 MB, far more than the group has free --------------------------------------
 # The size field: the only text field on screen while the details are shown.
 read -r fx fy fw fh <<<"$(controls | awk -F'|' '$1 == "text" { print $6, $7, $8, $9; exit }')"
 [ -n "${fh:-}" ] || fail "the size field is not on screen"
 xdotool mousemove $((fx + fw / 2)) $((fy + fh / 2)) click 1
 press "$main" ctrl+a
-xdotool type 2000
+xdotool type 2500
 press "$main" alt+g
+go_pressed=$(date +%s.%N)
 
 wait_until 30 bash -c 'v=$(run_progress | cut -d" " -f1); [ -n "$v" ] && [ "$v" -gt 0 ]' ||
     fail "the run's progress bar did not move"
@@ -69,12 +70,12 @@ $PROBE cover $((X + 10)) $((Y + 80)) 300 160 0.3 "$WORK/uncovered.ppm" ||
 convert "$WORK/uncovered.ppm" "$SHOTS/$E2E_NAME-uncovered.png"
 $PROBE ping "$main" 1000 || fail "the window did not answer the window manager's ping during the run"
 
-# A key typed during the run waits: the size field still shows 2000, and gets the key after.
+# A key typed during the run waits: the size field still shows 2500, and gets the key after.
 xdotool type 9
 sleep 0.5
 size_field() { controls | awk -F'|' '$1 == "text" { print $3; exit }'; }
 export -f size_field
-[ "$(size_field)" = 2000 ] || fail "a key typed during the run was handled at once"
+[ "$(size_field)" = 2500 ] || fail "a key typed during the run was handled at once"
 read -r v2 _ <<<"$(run_progress)"
 shot mid-run-2
 crop bar-2 "$bx" "$by" "$bw" "$bh"
@@ -83,7 +84,8 @@ changed=$(compare -metric AE "$SHOTS/$E2E_NAME-bar-1.png" "$SHOTS/$E2E_NAME-bar-
 [ "${changed%% *}" != 0 ] || fail "the progress bar on screen stood still during the run"
 
 wait_until 240 bash -c '[ "$(run_progress | cut -d" " -f1)" = 0 ]' || fail "the run did not end"
-wait_until 10 bash -c '[ "$(size_field)" = 20009 ]' ||
+awk -v from="$go_pressed" -v to="$(date +%s.%N)" 'BEGIN { printf "the run of 2500 MB took about %.1f s\n", to - from }'
+wait_until 10 bash -c '[ "$(size_field)" = 25009 ]' ||
     fail "the key typed during the run was not handled after it (the field shows $(size_field))"
 shot after-run
 running "$TAV_PID" || fail "Tavlin ended during the run"
