@@ -3,13 +3,19 @@
 
 PACKAGES := cmake ninja-build g++ qt6-base-dev libgtest-dev libbenchmark-dev \
             xvfb xauth trayer openbox xdotool x11-utils imagemagick desktop-file-utils appstream \
-            python3 python3-xlib python3-gi gir1.2-atspi-2.0 at-spi2-core dbus-daemon util-linux procps \
-            clang libclang-rt-14-dev
+            clang libclang-rt-14-dev fonts-wqy-microhei \
+            weston qt6-wayland dbus-daemon \
+            python3 python3-xlib python3-gi gir1.2-atspi-2.0 at-spi2-core util-linux procps
+# The Windows cross build's own packages, installed by `make test-windows` only, so that
+# `make run` and `make test` need no Wine.
+WINDOWS_PACKAGES := cmake ninja-build g++-mingw-w64-x86-64-posix googletest wine wine64
+# The package's end-to-end test builds the Debian package (dpkg-shlibdeps, file).
+PACKAGES += dpkg-dev file
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 BUILD := build
 RUN_DIR := $(BUILD)/run
 
-.PHONY: all deps build test test-asan fuzz run clean
+.PHONY: all deps build test test-asan fuzz run clean test-windows package
 
 all: build
 
@@ -42,8 +48,23 @@ fuzz: deps
 	cmake --build --preset fuzz
 	@bash tests/fuzz/run-fuzzers.sh build-fuzz $(FUZZ_SECONDS)
 
+# The Windows platform layer and resources, cross-built with mingw-w64; the tests run under
+# Wine in a private prefix in build-windows/ (made on the first run, which takes a minute).
+test-windows:
+	@$(MAKE) --no-print-directory deps PACKAGES="$(WINDOWS_PACKAGES)"
+	cmake --preset windows
+	cmake --build --preset windows
+	ctest --preset windows
+
+# The Debian package build/tavlin_<version>_<arch>.deb, checked with lintian.
+package: build
+	@$(MAKE) --no-print-directory deps PACKAGES=lintian
+	rm -f $(BUILD)/tavlin_*.deb
+	cmake --build --preset default --target package
+	lintian --fail-on error $(BUILD)/tavlin_*.deb
+
 run: build
 	@bash tools/run-tavlin.sh "$(BUILD)" "$(RUN_DIR)"
 
 clean:
-	rm -rf $(BUILD) build-asan build-fuzz
+	rm -rf $(BUILD) build-asan build-fuzz build-windows

@@ -81,6 +81,7 @@ public:
     void hide() override {}
     void setNormalState() override {}
     void minimise() override {}
+    void hideToTray() override {}
     bool isShown() const override { return false; }
     void setBusyPointer(bool) override {}
     void repaintNow() override {}
@@ -120,7 +121,7 @@ struct Program {
 
 bool fitsHere(std::int64_t bytes) {
     LinuxMemoryServices system;
-    return LinuxMemoryServices::commitFits(system.globalMemoryStatus(), bytes);
+    return LinuxVirtualMemory::commitFits(system.globalMemoryStatus(), bytes);
 }
 
 void optimizeRam(benchmark::State& st, std::int64_t mb) {

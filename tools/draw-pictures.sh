@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Draws Tavlin's pictures: the banner, the About picture, the four panel buttons, the three
-# tray pictures, the program icon and the pictures of the shipped language folders.
+# tray pictures, the program icon (also as a Windows icon file) and the pictures of the shipped
+# language folders.
 #
 # Usage: tools/draw-pictures.sh            (from anywhere; writes into the source tree)
 #
-# Needs ImageMagick (`magick` or `convert`) and, for the lettering, the DejaVu fonts
-# (Debian: fonts-dejavu-core). The build never runs this script: its results are committed.
+# Needs ImageMagick (`magick` or `convert`) with its SVG reader (Debian: imagemagick and
+# libmagickcore-6.q16-6-extra) and, for the lettering, the DejaVu fonts (Debian:
+# fonts-dejavu-core). The build never runs this script: its results are committed.
 #
 # Small pictures are drawn on a canvas 8 or 16 times larger and scaled down with a box
 # filter, which gives clean anti-aliased edges without ringing. Flags are drawn at their
@@ -82,6 +84,20 @@ gear_points() {
                 ang = a + f[k] * step
                 out = out sprintf("%.1f,%.1f ", cx + rad * cos(ang), cy + rad * sin(ang))
             }
+        }
+        print out
+    }'
+}
+
+# Polygon points of a five-pointed star: <cx> <cy> <outer radius> <inner radius> <angle of
+# the first tip, degrees, 0 = right, 90 = down>.
+star_points() {
+    awk -v cx="$1" -v cy="$2" -v ro="$3" -v ri="$4" -v a0="$5" 'BEGIN {
+        pi = atan2(0, -1); out = ""
+        for (i = 0; i < 10; i++) {
+            rad = i % 2 ? ri : ro
+            ang = (a0 + i * 36) * pi / 180
+            out = out sprintf("%.1f,%.1f ", cx + rad * cos(ang), cy + rad * sin(ang))
         }
         print out
     }'
@@ -211,6 +227,15 @@ for size in 48 32; do
     save_png "$work/icon$size.png" "$assets/tavlin-$size.png"
 done
 
+# The Windows program icon, one image for each size that Windows shows at the usual display
+# scales (16 to 256); the 256 one is kept as PNG inside the icon file, as Windows expects.
+for size in 16 24 32 48 64 256; do
+    "${im[@]}" -background none -density $((72 * 16)) "$assets/tavlin.svg" \
+        -filter Box -resize "${size}x${size}" "PNG32:$work/ico$size.png"
+done
+"${im[@]}" "$work"/ico{16,24,32,48,64,256}.png -strip \
+    -define png:exclude-chunks=date,time "ICO:$assets/tavlin.ico"
+
 ###############################################################################
 # Banner, 244x60 JPEG: the chip, the name and the tagline on the orange band.
 ###############################################################################
@@ -237,12 +262,60 @@ flag_italiano() { # green, white, red
     "${im[@]}" -size 40x26 "xc:$white" -fill '#009246' -draw "rectangle 0,0 12,25" \
         -fill '#CE2B37' -draw "rectangle 27,0 39,25" "$1"
 }
+flag_deutsch() { # black, red, gold
+    "${im[@]}" -size 40x26 'xc:#DD0000' -fill "$black" -draw "rectangle 0,0 39,8" \
+        -fill '#FFCE00' -draw "rectangle 0,17 39,25" "$1"
+}
+flag_francais() { # blue, white, red
+    "${im[@]}" -size 40x26 "xc:$white" -fill '#0055A4' -draw "rectangle 0,0 12,25" \
+        -fill '#EF4135' -draw "rectangle 27,0 39,25" "$1"
+}
+flag_polski() { # white over red
+    "${im[@]}" -size 40x26 "xc:$white" -fill '#DC143C' -draw "rectangle 0,13 39,25" "$1"
+}
+flag_russkiy() { # white, blue, red
+    "${im[@]}" -size 40x26 "xc:$white" -fill '#0039A6' -draw "rectangle 0,9 39,16" \
+        -fill '#D52B1E' -draw "rectangle 0,17 39,25" "$1"
+}
+# Flags with discs and stars are drawn 8 times larger (one pixel = 8 units) and scaled down.
+flag_portugues() { # green at the hoist, red, and a yellow disc on the line between them
+    "${im[@]}" -size 320x208 'xc:#FF0000' -fill '#006600' -draw "rectangle 0,0 127,207" \
+        -fill '#FFE000' -draw "circle 128,104 128,52" \
+        -fill "$white" -stroke '#FF0000' -strokewidth 8 \
+        -draw "path 'M 108,80 L 148,80 L 148,116 Q 148,136 128,140 Q 108,136 108,116 Z'" \
+        "$work/portugues.png"
+    shrink "$work/portugues.png" 40x26 "$1"
+}
+flag_turkce() { # red with a white crescent and a white star pointing to the hoist
+    "${im[@]}" -size 320x208 'xc:#E30A17' \
+        -fill "$white" -draw "circle 104,104 104,52" \
+        -fill '#E30A17' -draw "circle 117,104 117,62.4" \
+        -fill "$white" -draw "polygon $(star_points 170 104 26 10 180)" \
+        "$work/turkce.png"
+    shrink "$work/turkce.png" 40x26 "$1"
+}
+flag_zhongwen() { # red with a large and four small yellow stars in the upper hoist
+    local stars="" x y cx cy ro ri angle
+    for s in "10 2" "12 4" "12 7" "10 9"; do
+        read -r x y <<<"$s"
+        # On the flag's grid of 30 x 20 units (10.4 drawing units each), each small star has a
+        # radius of one unit and points one tip at the centre of the large star, at (5, 5).
+        read -r cx cy ro ri angle < <(awk -v x="$x" -v y="$y" 'BEGIN {
+            u = 10.4; print x * u, y * u, u, u * 0.382, atan2(5 - y, 5 - x) * 45 / atan2(1, 1) }')
+        stars+="polygon $(star_points "$cx" "$cy" "$ro" "$ri" "$angle") "
+    done
+    "${im[@]}" -size 320x208 'xc:#EE1C25' -fill '#FFDE00' \
+        -draw "polygon $(star_points 52 52 31.2 11.9 -90)" -draw "$stars" \
+        "$work/zhongwen.png"
+    shrink "$work/zhongwen.png" 40x26 "$1"
+}
 code_picture() { # <code> <output>: the code in orange on black, in a thin orange frame
     "${im[@]}" -size 38x24 "xc:$black" -bordercolor "$orange" -border 1 \
         "${bold_font[@]}" -pointsize 15 -fill "$orange" -gravity center -annotate +0+0 "$1" \
         "$2"
 }
-for entry in English:EN Espanol:ES Italiano:IT; do
+for entry in Deutsch:DE English:EN Espanol:ES Francais:FR Italiano:IT Polski:PL Portugues:PT \
+    Russkiy:RU Turkce:TR Zhongwen:ZH; do
     name="${entry%%:*}"
     code="${entry##*:}"
     mkdir -p "$lang/$name"

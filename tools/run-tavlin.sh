@@ -20,15 +20,12 @@ if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
     exec "$exe"
 fi
 
-echo "No display: starting Tavlin under Xvfb on :99 with openbox and trayer as the tray host."
-Xvfb :99 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill ${tray:-} ${wm:-} $xvfb 2>/dev/null || true' EXIT
-export DISPLAY=:99
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-openbox >/dev/null 2>&1 &
-wm=$!
-sleep 1
-trayer --edge bottom --align right --widthtype request --height 24 >/dev/null 2>&1 &
-tray=$!
+# Without a display: a private X server with a window manager and a tray host.
+DESKTOP_LOGS=$(mktemp -d "${TMPDIR:-/tmp}/tavlin-desktop.XXXXXX")
+source "$top/tools/desktop.sh"
+trap 'desktop_stop; rm -rf "$DESKTOP_LOGS"' EXIT
+desktop_start_x
+echo "No display: starting Tavlin under Xvfb on $DISPLAY with openbox and trayer as the tray host."
+desktop_start_wm
+desktop_start_tray
 "$exe"

@@ -1,12 +1,35 @@
+#include "CommandLine.h"
 #include "Platform.h"
 #include "TavlinApp.h"
+#include "Version.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
+    // Help, version and the common case of no arguments are settled before the GUI comes up,
+    // so that `tavlin --version` works without a display. Arguments that are not ours may be
+    // Qt's own options, which only QApplication knows and takes out of the list: those are
+    // read again once it has.
+    QStringList raw;
+    for (int i = 0; i < argc; ++i)
+        raw.append(QString::fromLocal8Bit(argv[i]));
+    const tavlin::CommandLine early = tavlin::CommandLine::read(raw);
+    if (early.action() != tavlin::CommandLine::Action::Run &&
+        early.action() != tavlin::CommandLine::Action::Refuse) {
+        early.print();
+        return early.exitStatus();
+    }
+
     QApplication app(argc, argv);
-    app.setApplicationName(QStringLiteral("Tavlin"));
-    app.setApplicationVersion(QStringLiteral("1.1.2006"));
+    app.setApplicationName(QString::fromLatin1(tavlin::kProgramTitle));
+    app.setApplicationVersion(QString::fromLatin1(tavlin::kProgramVersionText));
+    if (early.action() == tavlin::CommandLine::Action::Refuse) {
+        const tavlin::CommandLine commandLine = tavlin::CommandLine::read(app.arguments());
+        if (commandLine.action() != tavlin::CommandLine::Action::Run) {
+            commandLine.print();
+            return commandLine.exitStatus();
+        }
+    }
     // Tavlin lives in the tray: hiding its last window must not end it.
     app.setQuitOnLastWindowClosed(false);
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QDateTime>
+#include <QLocale>
 #include <QStringList>
 
 namespace tavlin {
@@ -15,11 +17,14 @@ public:
 
     explicit ActivityLog(QObject* parent = nullptr) : QAbstractListModel(parent) {}
 
-    /// The current date in the short date format, ", ", the current time; default locale.
+    /// The current date and time as timestamp() below gives them, in the default locale.
     static QString timestamp();
+    /// The moment's date in the locale's short date format, ", ", and its time in the
+    /// locale's long time format without the time zone (the log shows local time only).
+    static QString timestamp(const QDateTime& moment, const QLocale& locale);
     /// The separator entry: 42 equals signs.
     static QString separator();
-    /// " Tavlin 1.1.2006 log".
+    /// " Tavlin ", the program's major.minor.revision, " log".
     static QString versionEntry();
     /// Three blanks, written before each level entry and as the first entry of a run.
     static QString blankEntry() { return QStringLiteral("   "); }

@@ -42,6 +42,9 @@ public:
     virtual void setNormalState() = 0;
     /// Minimises the window; the main window, living in the tray, leaves the screen then.
     virtual void minimise() = 0;
+    /// Puts the window away where the user finds it again: hidden while a tray host shows the
+    /// icon, otherwise minimised to the task bar (a hidden window could not be brought back).
+    virtual void hideToTray() = 0;
     virtual bool isShown() const = 0;
     /// Busy (hourglass) or default mouse pointer over the window.
     virtual void setBusyPointer(bool busy) = 0;

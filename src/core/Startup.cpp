@@ -42,7 +42,7 @@ void Startup::run() {
     call(m_hooks.loadOptions);
 
     if (m_hooks.startMinimised && m_hooks.startMinimised())
-        m_mainWindow.hide();
+        m_mainWindow.hideToTray();
     else
         m_mainWindow.show();
 

@@ -4,7 +4,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
+
+#include <algorithm>
 
 namespace tavlin {
 
@@ -40,7 +43,9 @@ QString decode(const QByteArray& bytes) {
 } // namespace
 
 QStringList LanguageTable::parse(const QByteArray& bytes, bool complete) {
-    const QString text = decode(bytes);
+    // CR is byte 0x0D in UTF-8 and in Windows-1252 alike, and never part of another character,
+    // so the complete lines end at the last CR byte whatever the encoding turns out to be.
+    const QString text = decode(complete ? bytes : bytes.first(bytes.lastIndexOf('\r') + 1));
     QStringList lines;
     qsizetype start = 0;
     const qsizetype size = text.size();
@@ -53,7 +58,7 @@ QStringList LanguageTable::parse(const QByteArray& bytes, bool complete) {
             ++i;
         start = i + 1;
     }
-    if (start < size && complete)
+    if (start < size)
         lines.append(text.mid(start));
     return lines;
 }
@@ -61,14 +66,22 @@ QStringList LanguageTable::parse(const QByteArray& bytes, bool complete) {
 void LanguageTable::Set_Language(const QString& dir) {
     m_lines.clear();
     m_selected = -1;
-    QFile file(
-        findNoCase(dir.isEmpty() ? QDir::currentPath() : dir, QString::fromLatin1(FileName)));
+    const QString path =
+        findNoCase(dir.isEmpty() ? QDir::currentPath() : dir, QString::fromLatin1(FileName));
+    // Only an ordinary file: opening a pipe waits for a writer, and a device may never end.
+    if (!QFileInfo(path).isFile())
+        return;
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return;
     QByteArray bytes;
     bool complete = true;
     while (!file.atEnd()) {
-        const QByteArray chunk = file.read(1 << 16);
+        if (bytes.size() >= MaxFileBytes) {
+            complete = false;
+            break;
+        }
+        const QByteArray chunk = file.read(std::min<qint64>(1 << 16, MaxFileBytes - bytes.size()));
         if (chunk.isEmpty() && file.error() != QFileDevice::NoError) {
             complete = false;
             break;

@@ -12,9 +12,16 @@ namespace tavlin {
 class LanguageTable {
 public:
     static constexpr const char* FileName = "LANGUAGE.DRV";
+    /// The most of LANGUAGE.DRV that is read, in bytes. A complete language file is a few
+    /// KiB; the limit keeps a huge file from filling memory. Reading stops there as it does at
+    /// a read error: the lines completed before it are kept.
+    static constexpr qint64 MaxFileBytes = 1024 * 1024;
 
     /// Empties the table and loads LANGUAGE.DRV from `dir` (the current directory when
     /// empty). Never reports anything: a missing or unreadable file leaves what was read.
+    /// Only an ordinary file (or a link to one) is read: a named pipe of that name would hold
+    /// the start-up forever, and a device such as /dev/zero would never end; either leaves the
+    /// table empty. A read error or the size limit drops the unfinished last line.
     void Set_Language(const QString& dir = {});
     /// Makes line n the selected line; false (selection unchanged) when there is no line n.
     bool SelectLine(int n);
@@ -32,7 +39,9 @@ public:
     /// Splits the bytes of a language file into lines: CR LF and CR end a line, an LF alone
     /// is text, an empty line reads as " ". Bytes that are valid UTF-8 are read as UTF-8 (a
     /// leading byte order mark dropped), anything else as Windows-1252. When `complete` is
-    /// false the bytes stop short of the file's end and an unterminated last line is dropped.
+    /// false the bytes stop short of the file's end: the unterminated last line is dropped
+    /// before the encoding is decided, so that a cut inside a UTF-8 character leaves the
+    /// complete lines UTF-8.
     static QStringList parse(const QByteArray& bytes, bool complete = true);
 
 private:

@@ -23,8 +23,18 @@ LevelWatcher::LevelWatcher(AppState& state, MemorySampler& sampler, ActivityLog&
     };
 }
 
-bool LevelWatcher::reached(const QString& levelText, int freePercent, bool atOrBelow) {
-    const auto level = readNumber(levelText);
+std::optional<double> LevelWatcher::CachedNumber::read(const QString& text) {
+    const QLocale locale;
+    if (!m_valid || text != m_text || locale != m_locale) {
+        m_text = text;
+        m_locale = locale;
+        m_value = readNumber(text);
+        m_valid = true;
+    }
+    return m_value;
+}
+
+bool LevelWatcher::reached(const std::optional<double>& level, int freePercent, bool atOrBelow) {
     if (!level)
         return true;
     return atOrBelow ? freePercent <= *level : freePercent >= *level;
@@ -56,7 +66,7 @@ void LevelWatcher::evaluate() {
     // and reading it as none free would ask for an emergency run on an idle machine.
     int freePercent = 0;
     const QString& row0 = m_sampler.row(0);
-    const auto load = row0.isEmpty() ? std::optional<double>(0.0) : readNumber(row0);
+    const auto load = row0.isEmpty() ? std::optional<double>(0.0) : m_load.read(row0);
     if (load) {
         if (const auto free = roundHalfEven(100.0 - *load, INT16_MIN, INT16_MAX))
             freePercent = static_cast<int>(*free);
@@ -64,13 +74,13 @@ void LevelWatcher::evaluate() {
     m_freePercent = freePercent;
     emit freePercentChanged(freePercent);
 
-    if (reached(m_state.txt_Level1(), freePercent, true)) {
+    if (reached(m_level1.read(m_state.txt_Level1()), freePercent, true)) {
         m_tray.IconPicture(TrayPicture::Red);
         if (m_state.Check1() == 1 && m_request)
             requestEmergencyRun();
         if (m_state.LevelFlag != AppState::Emergency)
             noteLevel(AppState::Emergency, 64);
-    } else if (reached(m_state.txt_Level3(), freePercent, false)) {
+    } else if (reached(m_level3.read(m_state.txt_Level3()), freePercent, false)) {
         // The level has left the emergency state: its next return may ask again at once.
         m_pausedUntil.reset();
         m_tray.IconPicture(TrayPicture::Green);

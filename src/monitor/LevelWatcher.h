@@ -2,7 +2,9 @@
 
 #include "Ports.h"
 
+#include <QLocale>
 #include <QObject>
+#include <QString>
 
 #include <cstdint>
 #include <functional>
@@ -49,8 +51,21 @@ signals:
     void freePercentChanged(int percent);
 
 private:
-    /// True when the level text is no number or the free percentage is on its side of it.
-    static bool reached(const QString& levelText, int freePercent, bool atOrBelow);
+    /// readNumber() of a text, read again only when the text or the locale changed: the
+    /// watcher runs several times a second, and the row and level texts change far less often.
+    class CachedNumber {
+    public:
+        std::optional<double> read(const QString& text);
+
+    private:
+        QString m_text;
+        QLocale m_locale;
+        std::optional<double> m_value;
+        bool m_valid = false;
+    };
+
+    /// True when the level is no number or the free percentage is on its side of it.
+    static bool reached(const std::optional<double>& level, int freePercent, bool atOrBelow);
     void noteLevel(int flag, int logLine);
     /// The emergency request, unless a refused or failed one asks for a pause.
     void requestEmergencyRun();
@@ -63,6 +78,9 @@ private:
     EmergencyRequest m_request;
     Clock m_clock;
     int m_freePercent = 0;
+    CachedNumber m_load;
+    CachedNumber m_level1;
+    CachedNumber m_level3;
     /// Set when an emergency run was refused or failed: the clock time before which no
     /// further one is asked for while the level stays at emergency.
     std::optional<std::int64_t> m_pausedUntil;

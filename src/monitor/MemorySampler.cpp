@@ -38,13 +38,31 @@ void MemorySampler::RefreshMemStat() {
     if (status.dwTotalPhys <= 0)
         return;
     m_status = status;
-    setRow(0, formatMask(m_status.dwMemoryLoad));
-    setRow(1, formatMask(m_status.dwTotalPhys) + kBytes);
-    setRow(2, formatMask(m_status.dwAvailPhys) + kBytes);
-    setRow(3, formatMask(m_status.dwTotalPageFile) + kBytes);
-    setRow(4, formatMask(m_status.dwAvailPageFile) + kBytes);
-    setRow(5, formatMask(m_status.dwTotalVirtual) + kBytes);
-    setRow(6, formatMask(m_status.dwAvailVirtual) + kBytes);
+    // Each row reads m_status anew: a level-watcher run caused by an earlier row may have taken
+    // a nested sample, and the rows then go on with its figures.
+    setRow(0, figureText(0, m_status.dwMemoryLoad));
+    setRow(1, figureText(1, m_status.dwTotalPhys));
+    setRow(2, figureText(2, m_status.dwAvailPhys));
+    setRow(3, figureText(3, m_status.dwTotalPageFile));
+    setRow(4, figureText(4, m_status.dwAvailPageFile));
+    setRow(5, figureText(5, m_status.dwTotalVirtual));
+    setRow(6, figureText(6, m_status.dwAvailVirtual));
+}
+
+QString MemorySampler::figureText(int index, std::int64_t value) {
+    const QLocale locale;
+    if (locale != m_figureLocale) {
+        m_figureLocale = locale;
+        for (FigureText& figure : m_figureTexts)
+            figure.valid = false;
+    }
+    FigureText& figure = m_figureTexts.at(index);
+    if (!figure.valid || figure.value != value) {
+        figure.value = value;
+        figure.text = index == 0 ? formatMask(value) : formatMask(value) + kBytes;
+        figure.valid = true;
+    }
+    return figure.text;
 }
 
 void MemorySampler::startTimer1() {
@@ -56,6 +74,7 @@ void MemorySampler::setTxtRefresh(const QString& text) {
     if (text == m_txtRefresh)
         return;
     m_txtRefresh = text;
+    emit txtRefreshChanged(m_txtRefresh);
     const auto interval = readWholeNumber<int>(text);
     if (!interval || *interval <= 0)
         return;

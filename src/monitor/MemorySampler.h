@@ -2,6 +2,7 @@
 
 #include "MemoryServices.h"
 
+#include <QLocale>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -44,22 +45,39 @@ public:
     QTimer& Timer1() { return m_timer; }
     /// Starts sampling once a second.
     void startTimer1();
-    /// Hidden refresh-interval field: a whole number above 0 restarts the timer with that
-    /// interval in milliseconds; anything else changes nothing.
+    /// Hidden refresh-interval field, the one copy of its text: a new text is kept and
+    /// announced; a whole number above 0 restarts the timer with that interval in
+    /// milliseconds, anything else leaves the timer as it is.
     void setTxtRefresh(const QString& text);
     const QString& txtRefresh() const { return m_txtRefresh; }
 
 signals:
     /// The text of row `index` changed.
     void rowChanged(int index);
+    /// The text of the refresh-interval field changed.
+    void txtRefreshChanged(const QString& text);
 
 private:
+    /// A figure's formatted text, as one row of the memory report.
+    struct FigureText {
+        std::int64_t value = 0;
+        QString text;
+        bool valid = false;
+    };
+
     void setRow(int index, const QString& text);
+    /// The text of row `index` (0 to 6) for `value`: the formatted figure, with " Bytes" after
+    /// rows 1 to 6. Formatting in the locale is the costliest step of a sample while most
+    /// figures stay the same from one sample to the next, so a row's text is formatted again
+    /// only when its value or the locale changed.
+    QString figureText(int index, std::int64_t value);
 
     MemoryServices& m_memory;
     MemoryStatus m_status;
     std::int64_t m_granularity = 0;
     std::array<QString, RowCount> m_rows;
+    std::array<FigureText, RowCount - 1> m_figureTexts;
+    QLocale m_figureLocale;
     QString m_granularityCaption = QString::fromLatin1(Placeholder);
     QString m_txtRefresh = QStringLiteral("1000");
     QTimer m_timer;

@@ -99,9 +99,8 @@ bool OptimizeEngine::refuse(Held& held, int n) {
     if (!text)
         return false;
     held.refused = true;
-    m_panel.lblCantFree = *text;
-    m_panel.lblCantFreeVisible = true;
-    m_panel.notify();
+    m_panel.setLblCantFree(*text);
+    m_panel.setLblCantFreeVisible(true);
     m_log.append(*text);
     enableTimerGraph();
     return true;
@@ -146,12 +145,11 @@ bool OptimizeEngine::run(Held& held) {
     if (bytes <= m_sampler.status().dwAvailPhys)
         return refuse(held, NotLargerLine);
 
-    m_panel.lblPages = formatMask(*pages);
-    m_panel.lblBytesToFree = formatMask(bytes);
-    m_panel.lblCantFreeVisible = false;
-    m_panel.progressMax = progressCount(*pages);
-    m_panel.progressVisible = true;
-    m_panel.notify();
+    m_panel.setLblPages(formatMask(*pages));
+    m_panel.setLblBytesToFree(formatMask(bytes));
+    m_panel.setLblCantFreeVisible(false);
+    m_panel.setProgressMax(progressCount(*pages));
+    m_panel.setProgressVisible(true);
     m_panel.setProgressValue(0);
 
     // "a" as UTF-16 little-endian: the byte pair 0x61, 0x00, granularity times. Only the
@@ -162,8 +160,7 @@ bool OptimizeEngine::run(Held& held) {
     if (reservation == 0)
         return refuse(held, NoMemoryLine);
     held.reservation = reservation;
-    m_panel.lblBaseAddr = formatMask(static_cast<std::int64_t>(reservation));
-    m_panel.notify();
+    m_panel.setLblBaseAddr(formatMask(static_cast<std::int64_t>(reservation)));
     m_window.repaintNow();
     m_window.setBusyPointer(true);
     held.busy = true;
@@ -226,7 +223,7 @@ bool OptimizeEngine::run(Held& held) {
     if (m_state.TrayOptimize == QLatin1String("1")) {
         // The tray request showed the window for the run; this puts it back into the tray.
         m_window.minimise();
-        m_window.hide();
+        m_window.hideToTray();
         m_state.TrayOptimize = QStringLiteral("0");
     }
     return true;

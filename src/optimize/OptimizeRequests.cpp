@@ -72,25 +72,25 @@ bool OptimizeRequests::FreeMemory() {
 }
 
 bool OptimizeRequests::Combo1_Click(int index) {
-    if (index < 0 || index >= m_panel.Combo1.size())
+    if (index < 0 || index >= m_panel.Combo1().size())
         return false;
-    m_panel.Combo1Index = index;
-    m_panel.notify();
-    return requestWithAddedSize(m_panel.Combo1.at(index), false);
+    m_panel.setCombo1Index(index);
+    return requestWithAddedSize(m_panel.Combo1().at(index), false);
 }
 
 void OptimizeRequests::Set_ComboMemory() {
     const std::int64_t total = totalMB().value_or(0);
-    m_panel.Combo1.clear();
-    m_panel.Combo1Index = -1;
+    QStringList entries;
     std::int64_t size = 8;
     for (;;) {
-        m_panel.Combo1.append(QString::number(size));
+        entries.append(QString::number(size));
         if (2 * size >= total)
             break;
         size *= 2;
     }
-    m_panel.notify();
+    // A list built anew has no selection.
+    m_panel.setCombo1(entries);
+    m_panel.setCombo1Index(-1);
 }
 
 void OptimizeRequests::trayQuickSize(int k) {
@@ -99,10 +99,13 @@ void OptimizeRequests::trayQuickSize(int k) {
     m_window.show();
     m_window.setNormalState();
     m_state.TrayOptimize = QStringLiteral("1");
-    if (k < m_panel.Combo1.size())
+    if (k < m_panel.Combo1().size()) {
         Combo1_Click(k);
-    else
-        requestWithAddedSize(QString::number(8 << k), false);
+    } else {
+        // The list has no entry of this size to show.
+        m_panel.setCombo1Index(-1);
+        requestWithAddedSize(QString::number(QuickSizesMB.at(k)), false);
+    }
 }
 
 } // namespace tavlin

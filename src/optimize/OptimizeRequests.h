@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 
@@ -25,8 +26,11 @@ class RunPanel;
 class OptimizeRequests : public QObject {
     Q_OBJECT
 public:
-    /// Number of tray quick sizes: 8, 16, ... 512 MB, entries 0 to 6 of the size list.
-    static constexpr int QuickSizeCount = 7;
+    /// The tray's quick sizes in MB, in the order of their menu items: item k asks for entry k
+    /// of the size list (its position, not its caption's size), and runs with QuickSizesMB[k]
+    /// when the list lacks that entry. The tray menu builds its items from this table.
+    static constexpr std::array<int, 7> QuickSizesMB{8, 16, 32, 64, 128, 256, 512};
+    static constexpr int QuickSizeCount = static_cast<int>(QuickSizesMB.size());
 
     OptimizeRequests(AppState& state, MemorySampler& sampler, RunPanel& panel,
                      OptimizeEngine& engine, MainWindowPort& window, QTimer& timerGraph,
@@ -39,16 +43,18 @@ public:
     /// Text1 holds no number; also false, doing nothing, while a run is in progress (the
     /// closing sample of a run asks again from inside it, and that request is dropped).
     bool FreeMemory();
-    /// A pick of entry `index` of the size list: txtMB = available MB + the entry, then a run;
-    /// the graph timer keeps running. False, with no run, for an index outside the list or
-    /// when row 2 holds no number.
+    /// A pick of entry `index` of the size list: the list shows the entry as selected, txtMB =
+    /// available MB + the entry, then a run; the graph timer keeps running. False, with no run
+    /// and the selection unchanged, for an index outside the list; false, with no run, when
+    /// row 2 holds no number.
     bool Combo1_Click(int index);
     /// Builds the size list from total MB: 8, 16, 32 ... up to the first size whose double
     /// reaches total MB. A row 1 without a number counts as 0 MB, which gives the list "8".
     void Set_ComboMemory();
-    /// Tray quick size k (0 to 6, the sizes 8 << k MB): shows the main window in its normal
+    /// Tray quick size k (an index of QuickSizesMB): shows the main window in its normal
     /// state, sets TrayOptimize to "1" and picks entry k of the size list. When the list lacks
-    /// entry k the run takes the size of the item's caption, 8 << k MB. Other k do nothing.
+    /// entry k, no entry is selected and the run takes the size of the item's caption,
+    /// QuickSizesMB[k]. Other k do nothing.
     void trayQuickSize(int k);
 
     /// Statistics row 2 (available physical memory) in whole MB, halves to even.

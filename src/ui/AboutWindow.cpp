@@ -5,22 +5,37 @@
 
 #include <QDesktopServices>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
 #include <QUrl>
+#include <QVBoxLayout>
 
 namespace tavlin {
 
 namespace {
 
 const QColor kOrange(255, 167, 21);
-constexpr int kTopBand = 64;
-constexpr int kBottomBand = 40;
-constexpr int kCaptionWidth = 150;
-constexpr int kRowHeight = 18;
+// The design's measures in pixels, at its font: each is a least size, which grows when the
+// desktop's font needs more room.
+constexpr int kTopBand = 64; // the banner's band: the 60-pixel banner and 2 above and below
+constexpr int kBannerMargin = 2;
+constexpr int kRowsTop = 8;        // below the top band
+constexpr int kRowHeight = 18;     // each caption and value row
+constexpr int kGroupGap = 14;      // between the maker's rows and the language rows
+constexpr int kRowsBottom = 9;     // above the bottom band
+constexpr int kCaptionRight = 150; // where the right-aligned captions end
+constexpr int kColumnGap = 10;     // between a caption and its value
+constexpr int kSide = 8;           // the inner margin at the sides
+constexpr int kBandMargin = 7;     // above and below the bottom band's buttons
+constexpr int kLinkGap = 14;       // between the bottom band's controls
+const QSize kUpdateButton(124, 26);
+const QSize kCloseButton(84, 26);
 
 void setColours(QWidget* widget, const QColor& text, const QColor& background = {}) {
     QPalette palette = widget->palette();
@@ -32,10 +47,11 @@ void setColours(QWidget* widget, const QColor& text, const QColor& background = 
     widget->setPalette(palette);
 }
 
-QFrame* addBand(QWidget* parent, const char* name, const QRect& geometry) {
+/// An orange band across the window, which keeps the height its contents need.
+QFrame* addBand(QWidget* parent, const char* name) {
     auto* band = new QFrame(parent);
     band->setObjectName(QString::fromLatin1(name));
-    band->setGeometry(geometry);
+    band->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setColours(band, Qt::black, kOrange);
     return band;
 }
@@ -54,44 +70,66 @@ AboutWindow::AboutWindow(LanguageTable& table, MainWindowPort& mainWindow, Messa
     setObjectName(QStringLiteral("About"));
     setWindowTitle(QString::fromLatin1(kMakerName));
     setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(Width, Height);
     setColours(this, Qt::white, Qt::black);
 
-    addBand(this, "Shape1", QRect(0, 0, Width, kTopBand));
-    auto* banner = new QLabel(this);
+    // Top to bottom: the banner's band, the rows, the band of buttons and links. Every text
+    // is in the desktop's font; the layout gives each control the room its text needs.
+    auto* window = new QVBoxLayout(this);
+    window->setContentsMargins(0, 0, 0, 0);
+    window->setSpacing(0);
+
+    QFrame* top = addBand(this, "Shape1");
+    top->setMinimumHeight(kTopBand);
+    auto* topLayout = new QHBoxLayout(top);
+    topLayout->setContentsMargins(0, kBannerMargin, 0, kBannerMargin);
+    auto* banner = new QLabel(top);
     banner->setObjectName(QStringLiteral("Image1"));
     banner->setPixmap(QPixmap(QStringLiteral(":/assets/banner.jpg")));
-    banner->setGeometry(0, 2, 244, 60);
+    topLayout->addWidget(banner);
+    topLayout->addStretch(1);
+    window->addWidget(top);
 
+    m_rows = new QGridLayout;
+    m_rows->setContentsMargins(kSide, kRowsTop, kSide, 0);
+    m_rows->setHorizontalSpacing(kColumnGap);
+    m_rows->setVerticalSpacing(0);
+    m_rows->setColumnMinimumWidth(0, kCaptionRight - kSide);
+    m_rows->setColumnStretch(1, 1);
     const QString dash = QStringLiteral("-");
-    int y = kTopBand + 8;
-    addRow("Label12", QStringLiteral("Product version"), "lbl_Version", dash, y);
-    addRow("Label1", QStringLiteral("Created by"), "Label2", QString::fromLatin1(kMakerName),
-           y += kRowHeight);
-    addRow("Label8", QStringLiteral("e-Mail"), "Label7", QString::fromLatin1(kMakerEmail),
-           y += kRowHeight);
-    addRow("Label5", QStringLiteral("Developed by"), "lbl_Copyright", dash, y += kRowHeight);
-    addRow("Label3", QStringLiteral("Page product"), "Label4", QString::fromLatin1(kMakerWebSite),
-           y += kRowHeight);
-    y += 14; // the language rows stand apart
-    addRow("Label11", QStringLiteral("Language driver version"), "lbl_DRVVersion", dash,
-           y += kRowHeight);
-    addRow("Label9", QStringLiteral("Language"), "lbl_DRVLanguage", dash, y += kRowHeight);
-    addRow("Label10", QStringLiteral("Driver made by"), "lbl_DriverMade", dash, y += kRowHeight);
+    addRow("Label12", QStringLiteral("Product version"), "lbl_Version", dash);
+    addRow("Label1", QStringLiteral("Created by"), "Label2", QString::fromLatin1(kMakerName));
+    addRow("Label8", QStringLiteral("e-Mail"), "Label7", QString::fromLatin1(kMakerEmail));
+    addRow("Label5", QStringLiteral("Developed by"), "lbl_Copyright", dash);
+    addRow("Label3", QStringLiteral("Page product"), "Label4", QString::fromLatin1(kMakerWebSite));
+    // The language rows stand apart.
+    m_rows->setRowMinimumHeight(m_rows->rowCount(), kGroupGap);
+    addRow("Label11", QStringLiteral("Language driver version"), "lbl_DRVVersion", dash);
+    addRow("Label9", QStringLiteral("Language"), "lbl_DRVLanguage", dash);
+    addRow("Label10", QStringLiteral("Driver made by"), "lbl_DriverMade", dash);
+    window->addLayout(m_rows);
+    window->addStretch(1);
+    window->addSpacing(kRowsBottom);
 
-    const int bandTop = Height - kBottomBand;
-    addBand(this, "Shape5", QRect(0, bandTop, Width, kBottomBand));
-    auto* update = new QPushButton(QStringLiteral("internetUpdate..."), this);
+    QFrame* bottom = addBand(this, "Shape5");
+    auto* bottomLayout = new QHBoxLayout(bottom);
+    bottomLayout->setContentsMargins(kSide, kBandMargin, kSide, kBandMargin);
+    bottomLayout->setSpacing(kLinkGap);
+    auto* update = new QPushButton(QStringLiteral("internetUpdate..."), bottom);
     update->setObjectName(QStringLiteral("Command3"));
-    update->setGeometry(8, bandTop + 7, 124, 26);
-    addLink("WebLink2", QStringLiteral("Forum"), forumAddress(), 146);
-    addLink("WebLink1", QStringLiteral("Spedire un bug report..."), bugReportAddress(), 198);
-    auto* close = new QPushButton(QStringLiteral("&Chiudi"), this);
+    update->setMinimumSize(kUpdateButton);
+    bottomLayout->addWidget(update);
+    bottomLayout->addWidget(addLink(bottom, "WebLink2", QStringLiteral("Forum"), forumAddress()));
+    bottomLayout->addWidget(addLink(bottom, "WebLink1", QStringLiteral("Spedire un bug report..."),
+                                    bugReportAddress()));
+    bottomLayout->addStretch(1);
+    auto* close = new QPushButton(QStringLiteral("&Chiudi"), bottom);
     close->setObjectName(QStringLiteral("Command1"));
-    QFont bold = close->font();
+    close->setMinimumSize(kCloseButton);
+    QFont bold; // bold in whatever font the window has
     bold.setBold(true);
     close->setFont(bold);
-    close->setGeometry(Width - 92, bandTop + 7, 84, 26);
+    bottomLayout->addWidget(close);
+    window->addWidget(bottom);
 
     connect(update, &QPushButton::clicked, this, &AboutWindow::startUpdate);
     connect(close, &QPushButton::clicked, this, &AboutWindow::closeAndShowMain);
@@ -100,6 +138,7 @@ AboutWindow::AboutWindow(LanguageTable& table, MainWindowPort& mainWindow, Messa
     CaptionBinding::Get_Language_About(table, *this);
     setCaption(QStringLiteral("lbl_Version"), versionText(kProgramVersion));
     setCaption(QStringLiteral("lbl_Copyright"), QString::fromLatin1(kLegalCopyright));
+    fitToContents();
 }
 
 QString AboutWindow::versionText(const ProgramVersion& version) {
@@ -128,38 +167,52 @@ QString AboutWindow::findUpdateProgram(const QString& folder) {
     return {};
 }
 
-QLabel* AboutWindow::addRow(const char* captionName, const QString& caption, const char* valueName,
-                            const QString& value, int y) {
+void AboutWindow::addRow(const char* captionName, const QString& caption, const char* valueName,
+                         const QString& value) {
+    const int row = m_rows->rowCount();
     auto* label = new QLabel(caption, this);
     label->setObjectName(QString::fromLatin1(captionName));
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label->setGeometry(0, y, kCaptionWidth, kRowHeight);
+    label->setMinimumHeight(kRowHeight);
     setColours(label, Qt::white);
+    m_rows->addWidget(label, row, 0);
+    // The value is as wide as its text.
     auto* text = new QLabel(value, this);
     text->setObjectName(QString::fromLatin1(valueName));
-    text->move(kCaptionWidth + 10, y);
     text->setMinimumHeight(kRowHeight);
     setColours(text, Qt::yellow);
-    text->adjustSize();
-    return text;
+    m_rows->addWidget(text, row, 1, Qt::AlignLeft);
 }
 
-QLabel* AboutWindow::addLink(const char* name, const QString& caption, const QString& address,
-                             int x) {
-    auto* link = new QLabel(linkHtml(caption, address), this);
+QLabel* AboutWindow::addLink(QWidget* band, const char* name, const QString& caption,
+                             const QString& address) {
+    auto* link = new QLabel(linkHtml(caption, address), band);
     link->setObjectName(QString::fromLatin1(name));
     link->setProperty("address", address);
     link->setTextFormat(Qt::RichText);
     link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     link->setOpenExternalLinks(false);
-    link->move(x, Height - kBottomBand + 12);
-    link->adjustSize();
     connect(link, &QLabel::linkActivated, this,
             [](const QString& target) { QDesktopServices::openUrl(QUrl(target)); });
     return link;
 }
 
+void AboutWindow::fitToContents() {
+    // Borderless and not resizable by the user: exactly the size the texts need, and never
+    // smaller than the design.
+    setFixedSize(QSize(Width, Height).expandedTo(layout()->sizeHint()));
+}
+
+bool AboutWindow::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    // A caption or the desktop's font changed: the texts may need another size.
+    if (event->type() == QEvent::LayoutRequest)
+        fitToContents();
+    return handled;
+}
+
 void AboutWindow::open() {
+    fitToContents();
     showCentred(*this);
 }
 
@@ -171,8 +224,6 @@ void AboutWindow::setCaption(const QString& control, const QString& text) {
         label->setText(linkHtml(text, address.toString()));
     else
         setControlCaption(*this, control, text);
-    if (label)
-        label->adjustSize();
 }
 
 void AboutWindow::setToolTip(const QString& control, const QString& text) {

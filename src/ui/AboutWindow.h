@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+class QGridLayout;
 class QLabel;
 
 namespace tavlin {
@@ -13,7 +14,8 @@ class LanguageTable;
 class MainWindowPort;
 class MessageBoxes;
 
-/// The About window `About`: borderless, black, 432 x 279, centred. It shows the version,
+/// The About window `About`: borderless, black, centred, 432 x 279 or as much larger as its
+/// texts need in the desktop's font. It shows the version,
 /// the maker's details, the copyright text and the details of the active language file,
 /// links to the maker's bug-report and forum pages, and starts the maker's update program.
 /// Each opening is a new window, bound to the language that is active then; its Close
@@ -21,6 +23,7 @@ class MessageBoxes;
 class AboutWindow : public QWidget, public CaptionSink {
     Q_OBJECT
 public:
+    /// The design's size: the least the window has.
     static constexpr int Width = 432;
     static constexpr int Height = 279;
     /// The update program, looked for only in the folder given (Tavlin's own folder).
@@ -46,16 +49,23 @@ public:
     using QWidget::setToolTip;
     void setToolTip(const QString& control, const QString& text) override;
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
-    QLabel* addRow(const char* captionName, const QString& caption, const char* valueName,
-                   const QString& value, int y);
-    QLabel* addLink(const char* name, const QString& caption, const QString& address, int x);
+    /// A row of a right-aligned white caption and a yellow value, below the rows so far.
+    void addRow(const char* captionName, const QString& caption, const char* valueName,
+                const QString& value);
+    QLabel* addLink(QWidget* band, const char* name, const QString& caption,
+                    const QString& address);
+    void fitToContents();
     void startUpdate();
     void closeAndShowMain();
 
     MainWindowPort& m_mainWindow;
     MessageBoxes& m_messages;
     QString m_updateFolder;
+    QGridLayout* m_rows = nullptr;
 };
 
 } // namespace tavlin

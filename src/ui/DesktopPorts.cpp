@@ -14,22 +14,33 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 namespace tavlin {
 
-void QtMessageBoxes::show(MessageIcon icon, const QString& text) {
-    const QString title = QString::fromLatin1(kProgramTitle);
+std::unique_ptr<QMessageBox> QtMessageBoxes::create(MessageIcon icon, const QString& text) {
+    QMessageBox::Icon kind = QMessageBox::Information;
     switch (icon) {
     case MessageIcon::Information:
-        QMessageBox::information(nullptr, title, text);
+        kind = QMessageBox::Information;
         break;
     case MessageIcon::Exclamation:
-        QMessageBox::warning(nullptr, title, text);
+        kind = QMessageBox::Warning;
         break;
     case MessageIcon::Error:
-        QMessageBox::critical(nullptr, title, text);
+        kind = QMessageBox::Critical;
         break;
     }
+    // No font of its own: the box shows its text in the desktop's font, and its layout gives
+    // the text and the button the room they need at any size.
+    auto box = std::make_unique<QMessageBox>(kind, QString::fromLatin1(kProgramTitle), text,
+                                             QMessageBox::Ok);
+    box->setTextFormat(Qt::PlainText);
+    return box;
+}
+
+void QtMessageBoxes::show(MessageIcon icon, const QString& text) {
+    create(icon, text)->exec();
 }
 
 void ImmediateExit::endNow() {
@@ -50,13 +61,27 @@ void WidgetWindowPort::setNormalState() {
 }
 
 void WidgetWindowPort::minimise() {
-    // The main window never stays minimised: minimised, it leaves for the tray at once. Asking
-    // the window manager to iconify a window that is withdrawn right after races with it (the
-    // answer is asynchronous on X11): a late answer marks the window minimised again after the
-    // next show, so that the first double-click on the tray icon fails. A shown window is
-    // therefore withdrawn at once, in its normal state, and the window manager is not asked.
-    if (m_window.isVisible())
+    // While a tray host shows the icon the main window never stays minimised: minimised, it
+    // leaves for the tray at once. Asking the window manager to iconify a window that is
+    // withdrawn right after races with it (the answer is asynchronous on X11): a late answer
+    // marks the window minimised again after the next show, so that the first double-click on
+    // the tray icon fails. So with a tray the window is withdrawn at once, in its normal state,
+    // and the window manager is not asked.
+    if (m_inTray && m_inTray()) {
         m_window.hide();
+        return;
+    }
+    m_window.setWindowState(m_window.windowState() | Qt::WindowMinimized);
+}
+
+void WidgetWindowPort::hideToTray() {
+    if (m_inTray && m_inTray()) {
+        m_window.hide();
+        return;
+    }
+    // Shown minimised: a window that was never shown or was hidden appears in the task bar.
+    m_window.setWindowState(m_window.windowState() | Qt::WindowMinimized);
+    m_window.show();
 }
 
 bool WidgetWindowPort::isShown() const {

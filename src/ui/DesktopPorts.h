@@ -2,6 +2,10 @@
 
 #include "Ports.h"
 
+#include <functional>
+#include <memory>
+
+class QMessageBox;
 class QWidget;
 
 namespace tavlin {
@@ -9,6 +13,8 @@ namespace tavlin {
 /// Message boxes with the program's title and an OK button.
 class QtMessageBoxes final : public MessageBoxes {
 public:
+    /// The box that show() runs, not yet shown: the icon's kind, the text as it stands.
+    static std::unique_ptr<QMessageBox> create(MessageIcon icon, const QString& text);
     void show(MessageIcon icon, const QString& text) override;
 };
 
@@ -18,8 +24,9 @@ public:
     [[noreturn]] void endNow() override;
 };
 
-/// The main window port over a real widget. The memory work of a run goes to a thread of its
-/// own (WorkThread) while the GUI thread keeps the window alive.
+/// The main window port over a real widget. `inTray` tells whether a tray host shows the
+/// icon now; without it the window is never hidden into a tray. The memory work of a run goes
+/// to a thread of its own (WorkThread) while the GUI thread keeps the window alive.
 class WidgetWindowPort final : public MainWindowPort {
 public:
     /// How long a run waits for a window just shown to come on screen, in milliseconds.
@@ -27,11 +34,13 @@ public:
     /// How often the progress is shown while the work runs, in milliseconds.
     static constexpr int ProgressIntervalMs = 33;
 
-    explicit WidgetWindowPort(QWidget& window) : m_window(window) {}
+    explicit WidgetWindowPort(QWidget& window, std::function<bool()> inTray = {})
+        : m_window(window), m_inTray(std::move(inTray)) {}
     void show() override;
     void hide() override;
     void setNormalState() override;
     void minimise() override;
+    void hideToTray() override;
     bool isShown() const override;
     void setBusyPointer(bool busy) override;
     void repaintNow() override;
@@ -40,6 +49,7 @@ public:
 
 private:
     QWidget& m_window;
+    std::function<bool()> m_inTray;
 };
 
 } // namespace tavlin

@@ -4,11 +4,13 @@
 
 #include <QCloseEvent>
 #include <QFileSystemModel>
-#include <QHeaderView>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QTreeView>
+#include <QVBoxLayout>
 
 namespace tavlin {
 
@@ -16,13 +18,25 @@ namespace {
 
 const QColor kOrange(255, 167, 21);
 constexpr int kPanelRadius = 10;
-const QRect kPanel(12, 70, 296, 214);
+// The design's measures in pixels, at its font: each is a least size, which grows when the
+// desktop's font needs more room.
+constexpr int kTopBar = 40;
+constexpr int kBottomBar = 44;
+constexpr int kSide = 12;        // the panel's and the buttons' distance from the sides
+constexpr int kPanelInset = 8;   // between the panel's edge and the folder tree
+constexpr int kTitleHeight = 20; // `lbl_Seleziona`, 8 below the top bar, 2 above the panel
+constexpr int kTitleIndent = 4;
+const QSize kButton(90, 24); // OK and refresh, 8 below the panel, 6 apart
+const QSize kCancel(84, 26);
+// The header's size in the design, beside the design's 8.25 pt interface font.
+constexpr qreal kHeaderPoints = 15.75;
+constexpr qreal kDesignPoints = 8.25;
 
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption,
-                        const QRect& geometry) {
+                        const QSize& least) {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(QString::fromLatin1(name));
-    button->setGeometry(geometry);
+    button->setMinimumSize(least);
     return button;
 }
 
@@ -30,6 +44,21 @@ void setTextColour(QWidget* widget, const QColor& colour) {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::WindowText, colour);
     widget->setPalette(palette);
+}
+
+/// Bold in whatever font the control has, following it when the desktop's font changes.
+QFont boldFont() {
+    QFont bold;
+    bold.setBold(true);
+    return bold;
+}
+
+/// A place across the window where it paints a bar, keeping the height its contents need.
+QWidget* makeBar(QWidget* parent, int least) {
+    auto* bar = new QWidget(parent);
+    bar->setMinimumHeight(least);
+    bar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    return bar;
 }
 
 } // namespace
@@ -40,33 +69,78 @@ LanguageWindow::LanguageWindow(LanguageChooser::Services services, QWidget* pare
     setObjectName(QStringLiteral("Language"));
     setWindowTitle(QStringLiteral("Language Changer"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(Width, Height);
 
-    m_lingua = new QLabel(QStringLiteral("Choose your language!"), this);
-    m_lingua->setObjectName(QStringLiteral("lbl_Lingua"));
-    QFont header(QStringLiteral("Arial"));
-    header.setPointSizeF(15.75);
-    header.setBold(true);
-    header.setItalic(true);
-    m_lingua->setFont(header);
-    setTextColour(m_lingua, Qt::yellow);
-    m_lingua->setGeometry(10, 4, Width - 20, TopBarHeight - 8);
+    // Top to bottom: the top bar, the title, the panel with the tree, OK and refresh, the
+    // bottom bar. The window paints the bars and the panel, beneath its controls, where the
+    // layout puts their places.
+    auto* window = new QVBoxLayout(this);
+    window->setContentsMargins(0, 0, 0, 0);
+    window->setSpacing(0);
+    buildTopBar();
+    window->addWidget(m_topBar);
 
     m_seleziona = new QLabel(QStringLiteral("Languages"), this);
     m_seleziona->setObjectName(QStringLiteral("lbl_Seleziona"));
-    QFont bold = font();
-    bold.setBold(true);
-    m_seleziona->setFont(bold);
+    m_seleziona->setFont(boldFont());
+    m_seleziona->setIndent(kTitleIndent);
+    m_seleziona->setMinimumHeight(kTitleHeight);
     setTextColour(m_seleziona, kOrange);
-    m_seleziona->setGeometry(16, TopBarHeight + 8, Width - 32, 20);
+    buildPanel();
+    m_ok = makeButton(this, "Command1", QStringLiteral("&OK"), kButton);
+    m_ok->setFont(boldFont());
+    m_ok->setEnabled(false);
+    m_refresh = makeButton(this, "cmd_Refresh", QStringLiteral("Refres&h"), kButton);
 
-    m_tree = new QTreeView(this);
+    auto* body = new QVBoxLayout;
+    body->setContentsMargins(kSide, kPanelInset, kSide, 0);
+    body->setSpacing(0);
+    body->addWidget(m_seleziona);
+    body->addSpacing(2);
+    body->addWidget(m_panel, 1);
+    body->addSpacing(kPanelInset);
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(6);
+    buttons->addStretch(1);
+    buttons->addWidget(m_ok);
+    buttons->addWidget(m_refresh);
+    body->addLayout(buttons);
+    window->addLayout(body, 1);
+
+    buildBottomBar();
+    window->addWidget(m_bottomBar);
+    m_picture1 = new QLabel(this);
+    m_picture1->setObjectName(QStringLiteral("Picture1"));
+    m_picture1->hide();
+    applyFonts();
+
+    connect(m_ok, &QPushButton::clicked, this, [this] { m_chooser.Change_Language(); });
+    connect(m_cancel, &QPushButton::clicked, this, [this] { m_chooser.cancel(); });
+    connect(m_firstRunCancel, &QPushButton::clicked, this, [this] { m_chooser.endProgram(); });
+    connect(m_refresh, &QPushButton::clicked, this, &LanguageWindow::refresh);
+    fitToContents();
+}
+
+void LanguageWindow::buildTopBar() {
+    m_topBar = makeBar(this, kTopBar);
+    auto* top = new QHBoxLayout(m_topBar);
+    top->setContentsMargins(10, 4, 10, 4);
+    m_lingua = new QLabel(QStringLiteral("Choose your language!"), m_topBar);
+    m_lingua->setObjectName(QStringLiteral("lbl_Lingua"));
+    setTextColour(m_lingua, Qt::yellow);
+    top->addWidget(m_lingua);
+}
+
+void LanguageWindow::buildPanel() {
+    m_panel = new QWidget(this);
+    auto* panel = new QVBoxLayout(m_panel);
+    panel->setContentsMargins(kPanelInset, kPanelInset, kPanelInset, kPanelInset);
+    m_tree = new QTreeView(m_panel);
     m_tree->setObjectName(QStringLiteral("Dir1"));
-    m_tree->setGeometry(kPanel.adjusted(8, 8, -8, -8));
     m_tree->setFrameShape(QFrame::NoFrame);
     m_tree->setHeaderHidden(true);
     // A double-click opens the folder; expansion follows the folder shown.
     m_tree->setExpandsOnDoubleClick(false);
+    panel->addWidget(m_tree);
     m_scroll.setSingleShot(true);
     m_scroll.setInterval(0);
     connect(&m_scroll, &QTimer::timeout, this, [this] {
@@ -74,29 +148,56 @@ LanguageWindow::LanguageWindow(LanguageChooser::Services services, QWidget* pare
     });
     setUpModel();
     connect(m_tree, &QTreeView::doubleClicked, this, &LanguageWindow::openFolder);
+}
 
-    m_ok = makeButton(this, "Command1", QStringLiteral("&OK"), QRect(122, 292, 90, 24));
-    m_ok->setFont(bold);
-    m_ok->setEnabled(false);
-    m_refresh =
-        makeButton(this, "cmd_Refresh", QStringLiteral("Refres&h"), QRect(218, 292, 90, 24));
-
-    const QRect cancel(Width - 96, Height - BottomBarHeight + 9, 84, 26);
-    m_cancel = makeButton(this, "Command2", QStringLiteral("&Cancel"), cancel);
-    m_firstRunCancel = makeButton(this, "Command3", QStringLiteral("&Cancel"), cancel);
-    m_firstRunCancel->raise();
-
-    m_flag = new QLabel(this);
+void LanguageWindow::buildBottomBar() {
+    m_bottomBar = makeBar(this, kBottomBar);
+    auto* bottom = new QGridLayout(m_bottomBar);
+    bottom->setContentsMargins(10, 9, kSide, 9);
+    bottom->setColumnStretch(1, 1);
+    m_flag = new QLabel(m_bottomBar);
     m_flag->setObjectName(QStringLiteral("img_Flag"));
-    m_flag->move(10, Height - BottomBarHeight + 9);
-    m_picture1 = new QLabel(this);
-    m_picture1->setObjectName(QStringLiteral("Picture1"));
-    m_picture1->hide();
+    bottom->addWidget(m_flag, 0, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    // The two cancel buttons share one place; the first run's lies in front.
+    m_cancel = makeButton(m_bottomBar, "Command2", QStringLiteral("&Cancel"), kCancel);
+    m_firstRunCancel = makeButton(m_bottomBar, "Command3", QStringLiteral("&Cancel"), kCancel);
+    bottom->addWidget(m_cancel, 0, 2);
+    bottom->addWidget(m_firstRunCancel, 0, 2);
+    m_firstRunCancel->raise();
+}
 
-    connect(m_ok, &QPushButton::clicked, this, [this] { m_chooser.Change_Language(); });
-    connect(m_cancel, &QPushButton::clicked, this, [this] { m_chooser.cancel(); });
-    connect(m_firstRunCancel, &QPushButton::clicked, this, [this] { m_chooser.endProgram(); });
-    connect(m_refresh, &QPushButton::clicked, this, &LanguageWindow::refresh);
+void LanguageWindow::applyFonts() {
+    // The design's header, Arial 15.75 pt bold italic beside its 8.25 pt interface font,
+    // keeps that proportion to the desktop's font.
+    const QFont base = font();
+    QFont header(QStringLiteral("Arial"));
+    if (base.pointSizeF() > 0)
+        header.setPointSizeF(base.pointSizeF() * kHeaderPoints / kDesignPoints);
+    else
+        header.setPixelSize(qRound(base.pixelSize() * kHeaderPoints / kDesignPoints));
+    header.setBold(true);
+    header.setItalic(true);
+    m_lingua->setFont(header);
+}
+
+void LanguageWindow::fitToContents() {
+    // Not resizable by the user: exactly the size the texts need, never smaller than the
+    // design.
+    setFixedSize(QSize(Width, Height).expandedTo(layout()->sizeHint()));
+}
+
+bool LanguageWindow::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    // A caption, a picture or the desktop's font changed: the window may need another size.
+    if (event->type() == QEvent::LayoutRequest)
+        fitToContents();
+    return handled;
+}
+
+void LanguageWindow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange)
+        applyFonts();
+    QWidget::changeEvent(event);
 }
 
 void LanguageWindow::setUpModel() {
@@ -117,6 +218,7 @@ void LanguageWindow::setUpModel() {
 
 void LanguageWindow::open() {
     m_chooser.load();
+    fitToContents();
     showCentred(*this);
 }
 
@@ -167,7 +269,6 @@ void LanguageWindow::showPicture(const QString& file) {
     if (picture.load(file))
         m_picture1->setPixmap(picture);
     m_flag->setPixmap(m_picture1->pixmap());
-    m_flag->adjustSize();
 }
 
 void LanguageWindow::closeWindow() {
@@ -192,12 +293,12 @@ void LanguageWindow::paintEvent(QPaintEvent* event) {
     painter.fillRect(rect(), Qt::black);
     // The background picture lies beneath the bars and the panel.
     painter.drawPixmap(0, 0, m_background);
-    painter.fillRect(0, 0, Width, TopBarHeight, kOrange);
-    painter.fillRect(0, Height - BottomBarHeight, Width, BottomBarHeight, kOrange);
+    painter.fillRect(m_topBar->geometry(), kOrange);
+    painter.fillRect(m_bottomBar->geometry(), kOrange);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::white);
-    painter.drawRoundedRect(kPanel, kPanelRadius, kPanelRadius);
+    painter.drawRoundedRect(m_panel->geometry(), kPanelRadius, kPanelRadius);
 }
 
 void LanguageWindow::closeEvent(QCloseEvent* event) {

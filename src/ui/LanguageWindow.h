@@ -18,14 +18,14 @@ namespace tavlin {
 /// with orange bars at the top and bottom, the folder tree `Dir1` on a white rounded panel,
 /// the flag `img_Flag`, OK (`Command1`), refresh (`cmd_Refresh`) and the two cancel buttons
 /// (`Command2` normal, `Command3` first run). It has no close command of its own: it is
-/// left only through its buttons, and destroys itself when it closes.
+/// left only through its buttons, and destroys itself when it closes. Its texts are in the
+/// desktop's font, and it is 320 x 360 or as much larger as they need.
 class LanguageWindow : public QWidget, public LanguageChooserView {
     Q_OBJECT
 public:
+    /// The design's size: the least the window has.
     static constexpr int Width = 320;
     static constexpr int Height = 360;
-    static constexpr int TopBarHeight = 40;
-    static constexpr int BottomBarHeight = 44;
 
     explicit LanguageWindow(LanguageChooser::Services services, QWidget* parent = nullptr);
 
@@ -47,15 +47,27 @@ public:
     void closeWindow() override;
 
 protected:
+    bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void buildTopBar();
+    void buildPanel();
+    void buildBottomBar();
+    /// The header in proportion to the window's font, as the design has it.
+    void applyFonts();
+    /// The design's size, or as much larger as the layout needs.
+    void fitToContents();
     void openFolder(const QModelIndex& index);
     /// Re-reads the folder tree; the folder shown stays, so no folder change runs.
     void refresh();
     void setUpModel();
 
+    QWidget* m_topBar = nullptr;    ///< where the orange top bar is painted
+    QWidget* m_panel = nullptr;     ///< where the white rounded panel is painted
+    QWidget* m_bottomBar = nullptr; ///< where the orange bottom bar is painted
     QLabel* m_lingua = nullptr;
     QLabel* m_seleziona = nullptr;
     QTreeView* m_tree = nullptr;

@@ -1,26 +1,28 @@
+// Positions are logical pixels of the fixed 362 x 465 client area; inside the panels, layouts
+// place the controls so that the texts of every language find their room.
+
 #include "MainWindow.h"
 
-#include "ActivityLog.h"
 #include "CaptionText.h"
+#include "ConfigPanel.h"
+#include "DetailsPanel.h"
 #include "LanguageTable.h"
-#include "LevelWatcher.h"
-#include "MemorySampler.h"
-#include "RunPanel.h"
+#include "LogPanel.h"
+#include "NamedControls.h"
+#include "OptimisePanel.h"
 #include "Shape.h"
 
-#include <QCheckBox>
 #include <QCloseEvent>
-#include <QComboBox>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
-#include <QListView>
 #include <QMouseEvent>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace tavlin {
 
@@ -28,6 +30,17 @@ namespace {
 
 constexpr int LogHiddenTipLine = 34;
 constexpr int LogShownTipLine = 35;
+
+constexpr int HeaderHeight = 65;
+constexpr int MarkerSize = 10;
+constexpr int ButtonTop = HeaderHeight + MarkerSize + 2;
+constexpr int ButtonSize = 38;
+constexpr int BandTop = ButtonTop + ButtonSize + 2;
+constexpr int BandHeight = 4;
+constexpr int FooterHeight = 32;
+constexpr int FooterTop = MainWindow::ClientHeight - FooterHeight;
+/// Space between a frame's border and its panel, left and right.
+constexpr int PanelMargin = 8;
 
 } // namespace
 
@@ -37,8 +50,7 @@ MainWindow::MainWindow(AppState& state, MemorySampler& sampler, LevelWatcher& wa
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
-      m_state(state), m_sampler(sampler), m_watcher(watcher), m_log(log), m_language(language),
-      m_runPanel(runPanel) {
+      m_language(language) {
     setObjectName(QStringLiteral("Main"));
     setWindowTitle(QStringLiteral("Tavlin - (free your memory)"));
     QIcon icon;
@@ -51,22 +63,148 @@ MainWindow::MainWindow(AppState& state, MemorySampler& sampler, LevelWatcher& wa
     pal.setColor(QPalette::Window, Qt::white);
     setPalette(pal);
 
-    buildControls();
-    connectState();
+    buildHeader();
+    auto* details = new DetailsPanel(sampler, watcher);
+    auto* optimise = new OptimisePanel(state, runPanel);
+    auto* config = new ConfigPanel(state);
+    m_graphHost = new QWidget;
+    m_graphHost->setObjectName(QStringLiteral("graphHost"));
+    auto* logPanel = new LogPanel(log);
+    m_frame1 = addFrame(QStringLiteral("Frame1"), QStringLiteral("Detalles memoria"), details,
+                        QMargins(PanelMargin, 2, PanelMargin, 4));
+    m_frame2 = addFrame(QStringLiteral("Frame2"), QStringLiteral("Optimizaci\u00f3n"), optimise,
+                        QMargins(PanelMargin, 2, PanelMargin, 4));
+    m_frame3 = addFrame(QStringLiteral("Frame3"), QStringLiteral("Configuraci\u00f3n"), config,
+                        QMargins(PanelMargin, 4, PanelMargin, 4));
+    m_frame4 = addFrame(QStringLiteral("Frame4"), QStringLiteral("Gr\u00e1fico"), m_graphHost,
+                        QMargins(PanelMargin, 2, PanelMargin, 6));
+    m_frameLog = addFrame(QStringLiteral("Frame_Log"), QStringLiteral(" Log "), logPanel,
+                          QMargins(PanelMargin, 4, PanelMargin, 8));
+    // The overlay lies over the other panels, so it paints its own white background.
+    m_frameLog->setAutoFillBackground(true);
+    m_frame3->hide();
+    m_frameLog->hide();
+    buildFooter();
+    applyFonts();
+    placeFrames();
 
     connect(m_coolButton[0], &QToolButton::clicked, this, &MainWindow::CoolButton1_Click);
     connect(m_coolButton[1], &QToolButton::clicked, this, &MainWindow::CoolButton2_Click);
     connect(m_coolButton[2], &QToolButton::clicked, this, &MainWindow::CoolButton3_Click);
     connect(m_coolButton[3], &QToolButton::clicked, this, &MainWindow::CoolButton4_Click);
     connect(m_command1, &QPushButton::clicked, this, &MainWindow::closeRequested);
-    connect(m_cbFree, &QPushButton::clicked, this, &MainWindow::goClicked);
-    // Only a pick by the user runs a request; filling the list does not.
-    connect(m_combo1, &QComboBox::activated, this, &MainWindow::sizeChosen);
-    connect(m_command2, &QPushButton::clicked, this, &MainWindow::saveClicked);
-    connect(m_command4, &QPushButton::clicked, this, &MainWindow::Command4_Click);
+    connect(optimise, &OptimisePanel::goClicked, this, &MainWindow::goClicked);
+    connect(optimise, &OptimisePanel::sizeChosen, this, &MainWindow::sizeChosen);
+    connect(config, &ConfigPanel::saveClicked, this, &MainWindow::saveClicked);
 }
 
 MainWindow::~MainWindow() = default;
+
+// --- Building -------------------------------------------------------------------------------
+
+void MainWindow::buildHeader() {
+    const QColor orange = QColor::fromRgb(Orange);
+    auto* band = new Shape(Shape::Kind::Rectangle, orange, this);
+    band->setObjectName(QStringLiteral("Shape1"));
+    band->setGeometry(0, 0, ClientWidth, HeaderHeight);
+
+    auto* banner = namedPicture(QStringLiteral("Image1"), QStringLiteral(":/assets/banner.jpg"),
+                                QSize(244, 60), this);
+    banner->move(4, (HeaderHeight - 60) / 2);
+
+    m_image2 = namedPicture(QStringLiteral("Image2"), QStringLiteral(":/assets/about.png"),
+                            QSize(20, 26), this);
+    m_image2->move(ClientWidth - 20 - 12, (HeaderHeight - 26) / 2);
+    m_image2->setCursor(Qt::PointingHandCursor);
+    m_image2->installEventFilter(this);
+
+    static const char* const pictures[4] = {
+        ":/assets/button_details.png", ":/assets/button_config.png", ":/assets/button_language.png",
+        ":/assets/button_log.png"};
+    for (int i = 0; i < 4; ++i) {
+        // The buttons stand evenly across the window, each in the middle of its quarter.
+        const int centre = (2 * i + 1) * ClientWidth / 8;
+        auto* button = new QToolButton(this);
+        button->setObjectName(QStringLiteral("CoolButton%1").arg(i + 1));
+        button->setAutoRaise(true);
+        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        button->setIcon(QIcon(QString::fromLatin1(pictures[i])));
+        button->setIconSize(QSize(32, 32));
+        button->setGeometry(centre - ButtonSize / 2, ButtonTop, ButtonSize, ButtonSize);
+        button->setFocusPolicy(Qt::TabFocus);
+        m_coolButton[i] = button;
+
+        auto* marker = new Shape(Shape::Kind::Circle, orange, this);
+        marker->setObjectName(QStringLiteral("Shape_0%1").arg(i + 1));
+        marker->setGeometry(centre - MarkerSize / 2, HeaderHeight, MarkerSize, MarkerSize);
+        marker->setVisible(i == 0);
+        m_marker[i] = marker;
+    }
+
+    auto* thin = new Shape(Shape::Kind::Rectangle, orange, this);
+    thin->setObjectName(QStringLiteral("Shape2"));
+    thin->setGeometry(0, BandTop, ClientWidth, BandHeight);
+}
+
+QGroupBox* MainWindow::addFrame(const QString& name, const QString& title, QWidget* content,
+                                const QMargins& margins) {
+    QGroupBox* frame = namedFrame(name, title, this);
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(margins);
+    layout->addWidget(content);
+    return frame;
+}
+
+void MainWindow::buildFooter() {
+    auto* band = new Shape(Shape::Kind::Rectangle, QColor::fromRgb(Orange), this);
+    band->setObjectName(QStringLiteral("Shape5"));
+    band->setGeometry(0, FooterTop, ClientWidth, FooterHeight);
+
+    // Close stands at the band's right whatever the length of its caption.
+    m_command1 = new QPushButton(QStringLiteral("&Cerrar"), band);
+    m_command1->setObjectName(QStringLiteral("Command1"));
+    auto* layout = new QHBoxLayout(band);
+    layout->setContentsMargins(0, 0, 10, 0);
+    layout->addStretch();
+    layout->addWidget(m_command1);
+}
+
+void MainWindow::applyFonts() {
+    // The platform's interface font at the design's 8.25 pt; frame titles and Close in bold.
+    QFont base = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    base.setPointSizeF(8.25);
+    setFont(base);
+    // Weight named explicitly, so that the controls of a panel do not take its frame's bold.
+    base.setBold(false);
+    QFont bold = base;
+    bold.setBold(true);
+    for (QGroupBox* box : {m_frame1, m_frame2, m_frame3, m_frame4, m_frameLog}) {
+        box->setFont(bold);
+        // A group box passes its font on; its panel keeps the plain one.
+        for (QWidget* child : box->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            child->setFont(base);
+    }
+    m_command1->setFont(bold);
+}
+
+void MainWindow::placeFrames() {
+    // The panel area lies between the thin band and the footer. The details and optimisation
+    // panels take the height their rows need in the interface font, the graph the rest; the
+    // configuration panel covers the first two, the log overlay all three.
+    const int left = 4;
+    const int width = ClientWidth - 2 * left;
+    const int top = BandTop + BandHeight + 4;
+    const int bottom = FooterTop - 4;
+    const int gap = 2;
+    const int detailsHeight = m_frame1->minimumSizeHint().height();
+    const int optimiseHeight = m_frame2->minimumSizeHint().height();
+    const int graphTop = top + detailsHeight + gap + optimiseHeight + gap;
+    m_frame1->setGeometry(left, top, width, detailsHeight);
+    m_frame2->setGeometry(left, top + detailsHeight + gap, width, optimiseHeight);
+    m_frame3->setGeometry(left, top, width, graphTop - gap - top);
+    m_frame4->setGeometry(left, graphTop, width, bottom - graphTop);
+    m_frameLog->setGeometry(left, top, width, bottom - top);
+}
 
 // --- Captions -------------------------------------------------------------------------------
 
@@ -122,32 +260,19 @@ void MainWindow::Image2_Click() {
     emit aboutRequested();
 }
 
-void MainWindow::Command4_Click() {
-    m_log.clearAndWriteHeader();
-}
-
-void MainWindow::lst_Log_MouseMove(double y) {
-    const int top = qMax(0, m_lstLog->indexAt(QPoint(0, 0)).row());
-    int itemHeight = m_lstLog->sizeHintForRow(top);
-    if (itemHeight <= 0) // no entries: any row height finds no entry
-        itemHeight = m_lstLog->fontMetrics().height();
-    if (const auto tip = m_hover.pointerMoved(top, y, itemHeight, m_log.entries()))
-        m_lstLog->setToolTip(*tip);
-}
-
 // --- Window events --------------------------------------------------------------------------
 
 void MainWindow::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     // The program lives in the tray: a minimised window leaves the task bar at once.
     if (event->type() == QEvent::WindowStateChange && isMinimized())
-        hide();
+        emit toTrayRequested();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    // The title-bar close only hides the window; the close button ends the program.
+    // The title-bar close only puts the window away; the close button ends the program.
     event->ignore();
-    hide();
+    emit toTrayRequested();
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
@@ -155,6 +280,10 @@ void MainWindow::showEvent(QShowEvent* event) {
     if (m_placed)
         return;
     m_placed = true;
+    // A window that starts minimised (no tray to hide into) is placed by the window manager:
+    // moving it would bring it out of the task bar (on X11 a move restores the window).
+    if (isMinimized())
+        return;
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }
@@ -167,133 +296,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
             Image2_Click();
             return true;
         }
-    } else if (watched == m_lstLog->viewport() && event->type() == QEvent::MouseMove) {
-        lst_Log_MouseMove(static_cast<QMouseEvent*>(event)->position().y());
     }
     return QWidget::eventFilter(watched, event);
-}
-
-// --- Showing the state of the other parts ---------------------------------------------------
-
-void MainWindow::showText(QLineEdit* edit, int typedLength, const QString& text) {
-    if (edit->text() == text)
-        return;
-    // A text longer than the user may type is shown whole rather than cut.
-    edit->setMaxLength(qMax(typedLength, static_cast<int>(text.size())));
-    edit->setText(text);
-}
-
-void MainWindow::connectField(QLineEdit* edit, int typedLength,
-                              void (AppState::*setter)(const QString&), AppState::Field field) {
-    connect(edit, &QLineEdit::textEdited, this, [this, edit, typedLength, setter, field] {
-        // Typing may shorten a long text the program set, never lengthen one past the limit.
-        edit->setMaxLength(qMax(typedLength, static_cast<int>(edit->text().size())));
-        (m_state.*setter)(edit->text());
-        showField(field);
-    });
-}
-
-void MainWindow::connectCheck(QCheckBox* box, void (AppState::*setter)(int),
-                              AppState::Field field) {
-    connect(box, &QCheckBox::clicked, this, [this, setter, field](bool checked) {
-        (m_state.*setter)(checked ? 1 : 0);
-        showField(field);
-    });
-}
-
-void MainWindow::connectState() {
-    connectField(m_txtLevel1, LevelLength, &AppState::setTxt_Level1, AppState::Field::Level1);
-    connectField(m_txtLevel3, LevelLength, &AppState::setTxt_Level3, AppState::Field::Level3);
-    connectField(m_text1, Text1Length, &AppState::setText1, AppState::Field::Text1);
-    connectField(m_txtMB, TxtMBLength, &AppState::setTxtMB, AppState::Field::TxtMB);
-    connectCheck(m_check[0], &AppState::setCheck1, AppState::Field::Check1);
-    connectCheck(m_check[1], &AppState::setCheck2, AppState::Field::Check2);
-    connectCheck(m_check[2], &AppState::setCheck3, AppState::Field::Check3);
-    connect(&m_state, &AppState::fieldChanged, this, &MainWindow::showField);
-    for (const auto field :
-         {AppState::Field::Level1, AppState::Field::Level3, AppState::Field::Check1,
-          AppState::Field::Text1, AppState::Field::Check2, AppState::Field::Check3,
-          AppState::Field::TxtMB})
-        showField(field);
-
-    connect(&m_sampler, &MemorySampler::rowChanged, this, &MainWindow::showRow);
-    for (int row = 0; row < MemorySampler::RowCount; ++row)
-        showRow(row);
-    findChild<QLineEdit*>(QStringLiteral("txtRefresh"))->setText(m_sampler.txtRefresh());
-
-    connect(&m_watcher, &LevelWatcher::freePercentChanged, m_progressBar2, &QProgressBar::setValue);
-    m_progressBar2->setValue(m_watcher.ProgressBar2());
-
-    connect(&m_runPanel, &RunPanel::changed, this, &MainWindow::showRunPanel);
-    connect(&m_runPanel, &RunPanel::progressValueChanged, this, &MainWindow::showProgressValue);
-    showRunPanel();
-
-    m_lstLog->setModel(&m_log);
-}
-
-void MainWindow::showField(AppState::Field field) {
-    const auto showCheck = [](QCheckBox* box, int state) {
-        // 2 is the greyed state; the user's clicks only ever check or clear.
-        box->setTristate(state == 2);
-        box->setCheckState(state == 2   ? Qt::PartiallyChecked
-                           : state == 1 ? Qt::Checked
-                                        : Qt::Unchecked);
-    };
-    switch (field) {
-    case AppState::Field::Level1:
-        showText(m_txtLevel1, LevelLength, m_state.txt_Level1());
-        break;
-    case AppState::Field::Level3:
-        showText(m_txtLevel3, LevelLength, m_state.txt_Level3());
-        break;
-    case AppState::Field::Text1:
-        showText(m_text1, Text1Length, m_state.Text1());
-        break;
-    case AppState::Field::TxtMB:
-        showText(m_txtMB, TxtMBLength, m_state.txtMB());
-        break;
-    case AppState::Field::Check1:
-        showCheck(m_check[0], m_state.Check1());
-        break;
-    case AppState::Field::Check2:
-        showCheck(m_check[1], m_state.Check2());
-        break;
-    case AppState::Field::Check3:
-        showCheck(m_check[2], m_state.Check3());
-        break;
-    }
-}
-
-void MainWindow::showRow(int row) {
-    m_memStat.at(row)->setText(m_sampler.row(row));
-    if (row == 7)
-        m_caption.at(7)->setText(m_sampler.granularityCaption());
-}
-
-void MainWindow::showRunPanel() {
-    m_lblCantFree->setText(m_runPanel.lblCantFree);
-    m_lblCantFree->setVisible(m_runPanel.lblCantFreeVisible);
-    m_lblPages->setText(m_runPanel.lblPages);
-    m_lblBytesToFree->setText(m_runPanel.lblBytesToFree);
-    m_lblBaseAddr->setText(m_runPanel.lblBaseAddr);
-    // The range first: a progress bar ignores a value outside its range.
-    m_progressBar1->setRange(0, m_runPanel.progressMax);
-    m_progressBar1->setValue(m_runPanel.progressValue());
-    m_progressBar1->setVisible(m_runPanel.progressVisible);
-
-    QStringList shown;
-    for (int i = 0; i < m_combo1->count(); ++i)
-        shown.append(m_combo1->itemText(i));
-    if (shown != m_runPanel.Combo1) {
-        m_combo1->clear();
-        m_combo1->addItems(m_runPanel.Combo1);
-    }
-}
-
-void MainWindow::showProgressValue(int value) {
-    // QProgressBar repaints at once when the value it shows changes, which a run that does
-    // not return to the event loop needs.
-    m_progressBar1->setValue(value);
 }
 
 } // namespace tavlin

@@ -1,37 +1,35 @@
 #pragma once
 
-#include "AppState.h"
 #include "CaptionBinding.h"
-#include "LogHover.h"
 
+#include <QMargins>
 #include <QWidget>
 
 #include <array>
 
-class QCheckBox;
-class QComboBox;
 class QGroupBox;
 class QLabel;
-class QLineEdit;
-class QListView;
-class QProgressBar;
 class QPushButton;
 class QToolButton;
 
 namespace tavlin {
 
 class ActivityLog;
+class AppState;
 class LanguageTable;
 class LevelWatcher;
 class MemorySampler;
 class RunPanel;
 class Shape;
 
-/// The main window `Main`: memory details, optimisation, configuration, the load graph's
-/// frame and the activity log, switched by four flat picture buttons. Its widgets show and
-/// edit the application state and the state of the other parts; they hold none of their
-/// own. The window is created hidden, hides itself when minimised, and its title-bar close
-/// only hides it to the tray. Actions that belong to other parts leave it as signals.
+/// The main window `Main`. It holds the orange header with the banner and the About picture,
+/// the row of four flat picture buttons with their markers, the panel frames, and the footer
+/// with the close button. Each frame holds a panel that owns its controls and shows its part
+/// of the program: memory details (DetailsPanel), optimisation (OptimisePanel), configuration
+/// (ConfigPanel), the load graph (placed into graphHost) and the log overlay (LogPanel). The
+/// window switches the panels; it holds no state of its own. It is created hidden;
+/// minimising it and its title-bar close ask for it to go into the tray. Actions that
+/// belong to other parts leave it as signals.
 class MainWindow : public QWidget, public CaptionSink {
     Q_OBJECT
 public:
@@ -40,10 +38,6 @@ public:
     static constexpr int ClientHeight = 465;
     /// Orange of the bands and markers.
     static constexpr QRgb Orange = 0xFFFFA715;
-    /// Characters the user can type into the fields; texts set by the program may be longer.
-    static constexpr int TxtMBLength = 6;
-    static constexpr int LevelLength = 2;
-    static constexpr int Text1Length = 4;
 
     MainWindow(AppState& state, MemorySampler& sampler, LevelWatcher& watcher, ActivityLog& log,
                LanguageTable& language, RunPanel& runPanel, QWidget* parent = nullptr);
@@ -71,6 +65,9 @@ signals:
     void sizeChosen(int index);
     /// The save button of the configuration panel.
     void saveClicked();
+    /// The user minimised the window or closed it from its title bar: it is to go into the
+    /// tray (or stay minimised in the task bar where no tray host shows the icon).
+    void toTrayRequested();
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -79,23 +76,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Construction, one panel at a time (MainWindowPanels.cpp).
-    void buildControls();
     void buildHeader();
-    void buildDetailsPanel();
-    void buildOptimisePanel();
-    void buildConfigPanel();
-    void buildGraphPanel();
-    void buildLogPanel();
     void buildFooter();
-    void buildOffscreenFields();
+    /// A panel frame named `name` whose whole inside, but for `margins`, is `content`.
+    QGroupBox* addFrame(const QString& name, const QString& title, QWidget* content,
+                        const QMargins& margins);
+    /// Places the frames in the panel area between the thin band and the footer.
+    void placeFrames();
     void applyFonts();
-    /// The text a field shows; `typedLength` is what the user may type, a longer text that
-    /// the program sets is shown whole.
-    static void showText(QLineEdit* edit, int typedLength, const QString& text);
-    void connectField(QLineEdit* edit, int typedLength, void (AppState::*setter)(const QString&),
-                      AppState::Field field);
-    void connectCheck(QCheckBox* box, void (AppState::*setter)(int), AppState::Field field);
 
     // The window's own handlers.
     void CoolButton1_Click();
@@ -103,23 +91,8 @@ private:
     void CoolButton3_Click();
     void CoolButton4_Click();
     void Image2_Click();
-    void Command4_Click();
-    void lst_Log_MouseMove(double y);
 
-    // Showing the state of the other parts.
-    void connectState();
-    void showField(AppState::Field field);
-    void showRow(int row);
-    void showRunPanel();
-    void showProgressValue(int value);
-
-    AppState& m_state;
-    MemorySampler& m_sampler;
-    LevelWatcher& m_watcher;
-    ActivityLog& m_log;
     LanguageTable& m_language;
-    RunPanel& m_runPanel;
-    LogHover m_hover;
     bool m_placed = false;
 
     std::array<QToolButton*, 4> m_coolButton{};
@@ -128,33 +101,11 @@ private:
     QPushButton* m_command1 = nullptr;
 
     QGroupBox* m_frame1 = nullptr;
-    std::array<QLabel*, 9> m_caption{};
-    std::array<QLabel*, 8> m_memStat{};
-    QProgressBar* m_progressBar2 = nullptr;
-
     QGroupBox* m_frame2 = nullptr;
-    QLineEdit* m_txtMB = nullptr;
-    QPushButton* m_cbFree = nullptr;
-    QComboBox* m_combo1 = nullptr;
-    QLabel* m_lblCantFree = nullptr;
-    QProgressBar* m_progressBar1 = nullptr;
-    QLabel* m_lblPages = nullptr;
-    QLabel* m_lblBytesToFree = nullptr;
-    QLabel* m_lblBaseAddr = nullptr;
-
     QGroupBox* m_frame3 = nullptr;
-    QLineEdit* m_txtLevel1 = nullptr;
-    QLineEdit* m_txtLevel3 = nullptr;
-    QLineEdit* m_text1 = nullptr;
-    std::array<QCheckBox*, 3> m_check{};
-    QPushButton* m_command2 = nullptr;
-
     QGroupBox* m_frame4 = nullptr;
-    QWidget* m_graphHost = nullptr;
-
     QGroupBox* m_frameLog = nullptr;
-    QListView* m_lstLog = nullptr;
-    QPushButton* m_command4 = nullptr;
+    QWidget* m_graphHost = nullptr;
 };
 
 } // namespace tavlin

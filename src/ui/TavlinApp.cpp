@@ -1,6 +1,7 @@
 #include "TavlinApp.h"
 
 #include "AboutWindow.h"
+#include "Autostart.h"
 #include "CaptionBinding.h"
 #include "FileNames.h"
 #include "GraphPanel.h"
@@ -26,7 +27,8 @@ TavlinApp::TavlinApp(Platform platform, MessageBoxes& messages, ProcessControl& 
     graphLayout->addWidget(new GraphPanel(m_graph, m_main->graphHost()));
     // The graph records from the creation of the main window on.
     m_graph.start();
-    m_mainPort = std::make_unique<WidgetWindowPort>(*m_main);
+    // Where no tray host shows the icon, the window is never hidden: nothing could bring it back.
+    m_mainPort = std::make_unique<WidgetWindowPort>(*m_main, [this] { return m_tray.inTray(); });
 
     QTimer& timerGraph = m_graph.Timer_Graph();
     m_engine =
@@ -50,17 +52,21 @@ TavlinApp::TavlinApp(Platform platform, MessageBoxes& messages, ProcessControl& 
     connect(m_main.get(), &MainWindow::languageRequested, this, &TavlinApp::openLanguageChooser);
     connect(m_main.get(), &MainWindow::aboutRequested, this, &TavlinApp::openAbout);
     connect(m_main.get(), &MainWindow::saveClicked, this, &TavlinApp::saveOptions);
+    connect(m_main.get(), &MainWindow::toTrayRequested, this, [this] { m_mainPort->hideToTray(); });
     m_startup =
         std::make_unique<Startup>(m_platform, *m_mainPort, m_messages, m_process, startupHooks());
     m_updateFolder = QCoreApplication::applicationDirPath();
 
     m_trayMenu = std::make_unique<TrayMenu>();
-    connect(&m_tray.icon(), &QSystemTrayIcon::activated, m_trayMenu.get(),
-            &TrayMenu::handleActivation);
+    // The icon's own menu: Qt opens it on an XEmbed tray and exports it over DBusMenu to a
+    // StatusNotifierItem host.
+    m_tray.setContextMenu(m_trayMenu.get());
     // While a run writes its block the window stays alive, and a tray host that talks over
-    // D-Bus can still reach the menu; what it asks for waits until the run has ended.
-    connect(m_trayMenu.get(), &TrayMenu::viewRequested, this,
-            [this] { afterRun([this] { restoreMainWindow(); }); });
+    // D-Bus can still reach the icon and the menu; what it asks for waits until the run has
+    // ended.
+    const auto restore = [this] { afterRun([this] { restoreMainWindow(); }); };
+    connect(&m_tray, &TrayIcon::viewRequested, this, restore);
+    connect(m_trayMenu.get(), &TrayMenu::viewRequested, this, restore);
     connect(m_trayMenu.get(), &TrayMenu::quickSizeRequested, this,
             [this](int entry) { afterRun([this, entry] { m_requests->trayQuickSize(entry); }); });
     connect(m_trayMenu.get(), &TrayMenu::closeRequested, this,
@@ -160,6 +166,14 @@ void TavlinApp::restoreMainWindow() {
 }
 
 void TavlinApp::saveOptions() {
+    // Start at login follows Check2 on every save. It goes first: when its entry can be neither
+    // written nor removed, the save is refused as a whole with line 98 and TAVLIN.INI keeps
+    // the settings it had. Settings that do not fit the file are refused by the save itself.
+    if (OptionsFile::formatLine(m_state) &&
+        !Autostart::forThisProgram().apply(m_state.Check2() == 1)) {
+        m_messages.show(MessageIcon::Exclamation, m_language.LineText(OptionsFile::SaveFailedLine));
+        return;
+    }
     Options_Save(m_state, m_language, m_messages, QDir::currentPath());
 }
 

@@ -46,9 +46,11 @@ public:
     void openLanguageChooser();
     /// Opens a new About window, bound to the active language; an open one comes to the front.
     void openAbout();
-    /// The Save button of the configuration panel.
+    /// The Save button of the configuration panel: TAVLIN.INI, and the start-at-login entry
+    /// that follows Check2.
     void saveOptions();
-    /// Normal state, then show: the tray's view item and a double-click on the icon.
+    /// Normal state, then show: the tray's view item, and the icon's request for the window
+    /// (a double-click, or a StatusNotifierItem host's primary action).
     void restoreMainWindow();
     /// The main window's captions, and the title of the tray menu's size submenu.
     void bindMainCaptions();

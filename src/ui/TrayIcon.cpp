@@ -2,15 +2,59 @@
 
 #include "Version.h"
 
+#ifdef TAVLIN_HAVE_DBUS
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusInterface>
+#endif
+
 namespace tavlin {
 
-TrayIcon::TrayIcon(QObject* parent) : QObject(parent) {
+TrayIcon::TrayIcon(QObject* parent)
+    : QObject(parent), m_statusNotifier(statusNotifierHostRegistered()) {
     m_icon.setToolTip(QString::fromLatin1(kProgramTitle));
     m_icon.setIcon(QIcon(QStringLiteral(":/assets/tavlin-32.png")));
     for (const TrayPicture picture : {TrayPicture::Red, TrayPicture::Yellow, TrayPicture::Green})
         m_pictures.at(static_cast<std::size_t>(picture)) = pictureIcon(picture);
     m_retry.setInterval(RetryIntervalMs);
     connect(&m_retry, &QTimer::timeout, this, &TrayIcon::retryShow);
+    connect(&m_icon, &QSystemTrayIcon::activated, this, &TrayIcon::iconActivated);
+}
+
+bool TrayIcon::statusNotifierHostRegistered() {
+#ifdef TAVLIN_HAVE_DBUS
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    const QString watcher = QStringLiteral("org.kde.StatusNotifierWatcher");
+    // Asking the bus first keeps a desktop without a watcher from waiting for a reply.
+    if (!bus.isConnected() || !bus.interface() || !bus.interface()->isServiceRegistered(watcher))
+        return false;
+    QDBusInterface host(watcher, QStringLiteral("/StatusNotifierWatcher"), watcher, bus);
+    return host.isValid() && host.property("IsStatusNotifierHostRegistered").toBool();
+#else
+    return false;
+#endif
+}
+
+bool TrayIcon::asksForView(QSystemTrayIcon::ActivationReason reason, bool statusNotifierItem) {
+    switch (reason) {
+    case QSystemTrayIcon::DoubleClick:
+        return true;
+    case QSystemTrayIcon::Trigger:
+        // On an XEmbed tray a single click does nothing; it is the primary action of a
+        // StatusNotifierItem host.
+        return statusNotifierItem;
+    case QSystemTrayIcon::Context:
+        // The menu is the icon's own: Qt or the host opens it, never a second time here.
+    case QSystemTrayIcon::MiddleClick:
+    case QSystemTrayIcon::Unknown:
+        return false;
+    }
+    return false;
+}
+
+void TrayIcon::iconActivated(QSystemTrayIcon::ActivationReason reason) {
+    if (asksForView(reason, m_statusNotifier))
+        emit viewRequested();
 }
 
 QIcon TrayIcon::pictureIcon(TrayPicture picture) {
@@ -25,6 +69,10 @@ QIcon TrayIcon::pictureIcon(TrayPicture picture) {
     return {};
 }
 
+void TrayIcon::setContextMenu(QMenu* menu) {
+    m_icon.setContextMenu(menu);
+}
+
 void TrayIcon::IconPicture(TrayPicture picture) {
     // Setting the picture the icon already shows would only repaint it in the tray.
     if (m_current == picture)
@@ -34,6 +82,7 @@ void TrayIcon::IconPicture(TrayPicture picture) {
 }
 
 void TrayIcon::ShowIcon() {
+    m_wanted = true;
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
         m_retry.start();
         return;
@@ -49,8 +98,15 @@ void TrayIcon::retryShow() {
 }
 
 void TrayIcon::RemoveIcon() {
+    m_wanted = false;
     m_retry.stop();
     m_icon.hide();
+}
+
+bool TrayIcon::inTray() const {
+    // The host is asked again: a tray can go away after the icon went in.
+    return m_wanted && !m_retry.isActive() && m_icon.isVisible() &&
+           QSystemTrayIcon::isSystemTrayAvailable();
 }
 
 } // namespace tavlin

@@ -10,11 +10,21 @@
 #include <array>
 #include <optional>
 
+class QMenu;
+
 namespace tavlin {
 
 /// The notification-area icon over QSystemTrayIcon, with the tooltip "Tavlin". ShowIcon
 /// waits for a tray host when none is up yet (a desktop that is still starting) and puts the
 /// icon up as soon as one appears.
+///
+/// Qt shows the icon in one of two ways, chosen once when the icon is made: as a
+/// StatusNotifierItem over D-Bus when a StatusNotifierWatcher with a registered host runs on
+/// the session bus (KDE Plasma, GNOME with the AppIndicator extension, XFCE, most Wayland
+/// desktops), otherwise as an XEmbed icon in the X tray. The icon reads its mouse events
+/// accordingly: a double-click asks for the main window on both; a StatusNotifierItem host
+/// reports its primary action (a left click) as a single click and never a double-click, so
+/// there the single click asks for the main window too.
 class TrayIcon final : public QObject, public TrayPort {
     Q_OBJECT
 public:
@@ -26,16 +36,41 @@ public:
     void ShowIcon() override;
     void RemoveIcon() override;
 
+    /// The menu the icon opens. On an XEmbed tray Qt pops it up on a right click; a
+    /// StatusNotifierItem host gets it over DBusMenu and draws it itself.
+    void setContextMenu(QMenu* menu);
+    /// True while a tray host shows the icon: only then can a window hide into the tray and
+    /// still be brought back.
+    bool inTray() const;
+    /// True when Qt shows the icon as a StatusNotifierItem.
+    bool statusNotifierItem() const { return m_statusNotifier; }
+
+    /// Whether a mouse event on the icon asks for the main window, on an XEmbed tray or on a
+    /// StatusNotifierItem host.
+    static bool asksForView(QSystemTrayIcon::ActivationReason reason, bool statusNotifierItem);
+    /// True when the session bus has a StatusNotifierWatcher with a host registered: the test
+    /// by which Qt decides to show its icons as StatusNotifierItems.
+    static bool statusNotifierHostRegistered();
+
     /// The picture a level shows, from the program's resources.
     static QIcon pictureIcon(TrayPicture picture);
     QSystemTrayIcon& icon() { return m_icon; }
     bool waitingForTray() const { return m_retry.isActive(); }
 
+signals:
+    /// The user asked for the main window from the icon.
+    void viewRequested();
+
 private:
     void retryShow();
+    void iconActivated(QSystemTrayIcon::ActivationReason reason);
 
+    /// Probed before m_icon is made, so that it answers for the same moment as Qt's choice.
+    bool m_statusNotifier;
     QSystemTrayIcon m_icon;
     QTimer m_retry;
+    /// ShowIcon was called and RemoveIcon was not.
+    bool m_wanted = false;
     /// The level pictures, decoded once: the watcher sets one on every evaluation.
     std::array<QIcon, 3> m_pictures;
     std::optional<TrayPicture> m_current;

@@ -1,6 +1,6 @@
 #include "TrayMenu.h"
 
-#include <QCursor>
+#include "OptimizeRequests.h"
 
 namespace tavlin {
 
@@ -15,8 +15,9 @@ TrayMenu::TrayMenu(QWidget* parent) : QMenu(QStringLiteral("Tavlin"), parent) {
     m_freeRam = new QMenu(QStringLiteral("Optimizar ahora..."), this);
     m_freeRam->setObjectName(QStringLiteral("Tavlin_FreeRAM"));
     addMenu(m_freeRam)->setObjectName(QStringLiteral("Tavlin_FreeRAM"));
-    for (int entry = 0; entry < int(QuickSizesMB.size()); ++entry) {
-        const int size = QuickSizesMB[entry];
+    // An item asks for its entry (position) in the size list, never for its caption's size.
+    for (int entry = 0; entry < OptimizeRequests::QuickSizeCount; ++entry) {
+        const int size = OptimizeRequests::QuickSizesMB.at(entry);
         QAction* item = m_freeRam->addAction(QStringLiteral("%1 Mb").arg(size));
         item->setObjectName(QStringLiteral("Free_%1").arg(size));
         connect(item, &QAction::triggered, this, [this, entry] { emit quickSizeRequested(entry); });
@@ -33,21 +34,6 @@ TrayMenu::TrayMenu(QWidget* parent) : QMenu(QStringLiteral("Tavlin"), parent) {
 
 void TrayMenu::setFreeRamCaption(const QString& caption) {
     m_freeRam->setTitle(caption);
-}
-
-void TrayMenu::handleActivation(QSystemTrayIcon::ActivationReason reason) {
-    switch (reason) {
-    case QSystemTrayIcon::DoubleClick:
-        emit viewRequested();
-        break;
-    case QSystemTrayIcon::Context:
-        popup(QCursor::pos());
-        break;
-    case QSystemTrayIcon::Trigger:
-    case QSystemTrayIcon::MiddleClick:
-    case QSystemTrayIcon::Unknown:
-        break; // a single click does nothing
-    }
 }
 
 } // namespace tavlin

@@ -1,24 +1,18 @@
 #pragma once
 
 #include <QMenu>
-#include <QSystemTrayIcon>
-
-#include <array>
 
 namespace tavlin {
 
 /// The tray popup menu `Tavlin_Main`: show the main window (the bold default item), a
-/// submenu of quick optimisation sizes, cancel and close. Only the submenu's title is in
-/// the user's language; the other captions are the same in every language. The menu also
-/// reads the tray icon's mouse events: a double-click shows the main window, a right click
-/// (the context request) pops the menu up, a single click does nothing.
+/// submenu of quick optimisation sizes (OptimizeRequests::QuickSizesMB), cancel and close. Only
+/// the submenu's title is in the user's language; the other captions are the same in every
+/// language. It is the tray icon's context menu (TrayIcon::setContextMenu), so the tray opens
+/// it: Qt on a right click on an XEmbed tray, a StatusNotifierItem host from the menu Qt
+/// exports over DBusMenu.
 class TrayMenu : public QMenu {
     Q_OBJECT
 public:
-    /// The quick sizes of the submenu, in MB; an item asks for its entry (position) in this
-    /// list, never for its caption's size.
-    static constexpr std::array<int, 7> QuickSizesMB{8, 16, 32, 64, 128, 256, 512};
-
     explicit TrayMenu(QWidget* parent = nullptr);
 
     /// The title of the optimise-now submenu `Tavlin_FreeRAM`, which the main window's
@@ -26,11 +20,8 @@ public:
     void setFreeRamCaption(const QString& caption);
     QMenu* freeRamMenu() const { return m_freeRam; }
 
-    /// A mouse event of the tray icon (connect QSystemTrayIcon::activated here).
-    void handleActivation(QSystemTrayIcon::ActivationReason reason);
-
 signals:
-    /// Tavlin_View or a double-click on the icon: normal state, then show the main window.
+    /// Tavlin_View: normal state, then show the main window.
     void viewRequested();
     /// A quick size item: `entry` is its position in the submenu, 0 for "8 Mb".
     void quickSizeRequested(int entry);

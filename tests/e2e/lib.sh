@@ -1,7 +1,8 @@
 # Shared set-up of the end-to-end tests: a private X server with a window manager and
-# `trayer` as the tray host, a throwaway folder laid out as an installation, and helpers
-# that look at what a person can see from outside (mapped windows, tray icons, files).
-# Sourced by each test; needs TAVLIN_EXE, TAVLIN_SOURCE_DIR and TAVLIN_SCREENSHOTS.
+# `trayer` as the tray host (tools/desktop.sh), a throwaway folder laid out as an
+# installation, and helpers that look at what a person can see from outside (mapped windows,
+# window states, tray icons, files). Sourced by each test; needs TAVLIN_EXE,
+# TAVLIN_SOURCE_DIR and TAVLIN_SCREENSHOTS.
 set -euo pipefail
 
 : "${TAVLIN_EXE:?path of the tavlin program}"
@@ -17,16 +18,32 @@ chmod 700 "$WORK/runtime"
 # A private runtime folder: the single-instance lock of a Tavlin the developer runs is not ours.
 export XDG_RUNTIME_DIR=$WORK/runtime
 export LC_ALL=C.UTF-8
+# A start-at-login entry that a test saves is the test's own.
+export XDG_CONFIG_HOME=$WORK/config
+# The desktop's own session bus stays out: a StatusNotifierItem tray there would take the
+# place of the tray host the test sets up. A test with a bus of its own sets TAVLIN_E2E_BUS.
+[ -n "${TAVLIN_E2E_BUS:-}" ] || export DBUS_SESSION_BUS_ADDRESS=unix:path=$WORK/no-session-bus
+# Exit status that CTest reports as a skipped test (SKIP_RETURN_CODE).
+SKIP=77
+
+DESKTOP_LOGS=$WORK
+source "$TAVLIN_SOURCE_DIR/tools/desktop.sh"
 
 cleanup() {
     local pid
     for pid in ${TAV_PID:-} "${PIDS[@]}"; do
         kill "$pid" 2>/dev/null || true
     done
+    desktop_stop
     wait 2>/dev/null || true
     rm -rf "$WORK"
 }
 trap cleanup EXIT
+
+skip() {
+    echo "SKIP ($E2E_NAME): $*"
+    exit "$SKIP"
+}
 
 fail() {
     echo "FAIL ($E2E_NAME): $*" >&2
@@ -35,40 +52,16 @@ fail() {
 }
 
 # wait_until <seconds> <command...>: polls the command ten times a second.
-wait_until() {
-    local seconds=$1
-    shift
-    local i
-    for ((i = 0; i < seconds * 10; i++)); do
-        if "$@" >/dev/null 2>&1; then return 0; fi
-        sleep 0.1
-    done
-    return 1
-}
+wait_until() { desktop_wait "$@"; }
 
+# start_display [no-tray]: a private X server with a window manager and, unless told
+# otherwise, trayer as the tray host.
 start_display() {
-    local fifo=$WORK/displayfd
-    mkfifo "$fifo"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
-    PIDS+=($!)
-    local number
-    read -r number <"$fifo"
-    export DISPLAY=:$number
-    wait_until 30 xdpyinfo || fail "X server did not come up"
-    # The tray host starts once the window manager has taken the screen. A window manager
-    # that starts while the server still settles can fail to connect: give it three tries.
-    local try
-    for try in 1 2 3; do
-        openbox >"$WORK/openbox.log" 2>&1 &
-        PIDS+=($!)
-        if wait_until 5 bash -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'"; then
-            break
-        fi
-        [ "$try" = 3 ] && fail "window manager did not come up: $(cat "$WORK/openbox.log")"
-    done
-    trayer --edge bottom --align right --widthtype request --height 24 >/dev/null 2>&1 &
-    PIDS+=($!)
-    wait_until 30 tray_panel || fail "tray host did not come up"
+    desktop_start_x || fail "X server did not come up"
+    desktop_start_wm || fail "window manager did not come up"
+    if [ "${1:-}" != no-tray ]; then
+        desktop_start_tray || fail "tray host did not come up"
+    fi
 }
 
 # install_layout [first-run]: the shipped languages; LANGUAGE.DRV (English) on a normal
@@ -104,7 +97,28 @@ window() {
 window_shown() { [ -n "$(window "$1")" ]; }
 window_gone() { [ -z "$(window "$1")" ]; }
 
-tray_panel() { xdotool search --onlyvisible --name '^panel$' 2>/dev/null | head -1; }
+tray_panel() { desktop_tray_window; }
+
+# The top-level window whose name matches, also while it is minimised (unmapped): the one
+# the window manager keeps a WM_STATE on.
+client_window() {
+    local id
+    for id in $(xdotool search --name "$1" 2>/dev/null); do
+        if xprop -id "$id" WM_STATE 2>/dev/null | grep -q 'window state'; then
+            echo "$id"
+            return
+        fi
+    done
+}
+
+# The ICCCM state of a window: Normal, Iconic (minimised), or Withdrawn (hidden; also when the
+# window manager has taken the property away).
+wm_state() {
+    local state
+    state=$(xprop -id "$1" WM_STATE 2>/dev/null | sed -n 's/^[[:space:]]*window state: *//p')
+    echo "${state:-Withdrawn}"
+}
+wm_state_is() { [ "$(wm_state "$1")" = "$2" ]; }
 
 # Tavlin's icons that the tray host has embedded.
 tray_icons() {

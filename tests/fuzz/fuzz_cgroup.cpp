@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const tavlin::fuzz::ProcTree tree;
     static const bool prepared = [] {
         tree.write("proc/meminfo", kMeminfo);
-        tree.write("proc/self/status", "VmSize:\t 1048576 kB\n");
+        tree.write("proc/self/statm", "262144 27500 5120 100 0 75000 0\n");
         return true;
     }();
     (void)prepared;

@@ -1,4 +1,4 @@
-// /proc/meminfo and /proc/self/status come from the kernel, but a proc root can point at any
+// /proc/meminfo and /proc/self/statm come from the kernel, but a proc root can point at any
 // folder: any text must parse without harm, and whatever parses must give a sound report.
 #include "FuzzProcTree.h"
 #include "LinuxMemoryServices.h"
@@ -26,13 +26,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (info->memTotalKiB <= 0 || !inRange(info->memTotalKiB) || !inRange(info->memAvailableKiB) ||
          !inRange(info->swapTotalKiB) || !inRange(info->swapFreeKiB)))
         __builtin_trap();
-    if (const auto vmSize = tavlin::parseVmSizeKiB(text); vmSize && !inRange(*vmSize))
+    if (const auto pages = tavlin::parseStatmSizePages(text); pages && *pages < 0)
         __builtin_trap();
 
     // The same text as both files of a proc tree without a cgroup: the whole report.
     static const tavlin::fuzz::ProcTree tree;
     tree.write("proc/meminfo", text);
-    tree.write("proc/self/status", text);
+    tree.write("proc/self/statm", text);
     tavlin::LinuxMemoryServices services(tree.proc(), tree.sys());
     const tavlin::MemoryStatus status = services.globalMemoryStatus();
     if (!info) {

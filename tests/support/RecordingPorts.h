@@ -86,6 +86,10 @@ struct RecordingWindow final : MainWindowPort {
         minimised = true;
         note("Minimise");
     }
+    void hideToTray() override {
+        shown = false;
+        note("HideToTray");
+    }
     bool isShown() const override { return shown; }
     void setBusyPointer(bool b) override {
         busy = b;

@@ -2,10 +2,12 @@
 #include "FakePlatform.h"
 #include "LanguageFixtures.h"
 #include "LanguageTable.h"
+#include "LayoutCheck.h"
 #include "MainWindow.h"
 #include "RecordingPorts.h"
 #include "TavlinApp.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QFile>
 #include <QLabel>
@@ -39,10 +41,11 @@ struct AboutFixture {
     RecordingMessages messages;
     QPointer<AboutWindow> window;
 
-    explicit AboutFixture(const QString& updateFolder = {}) {
+    explicit AboutFixture(const QString& updateFolder = {},
+                          const QByteArray& language = languageFile("en", "English")) {
         main.journal = &journal;
         messages.journal = &journal;
-        QVERIFY(writeFile(dir.filePath("LANGUAGE.DRV"), languageFile("en", "English")));
+        QVERIFY(writeFile(dir.filePath("LANGUAGE.DRV"), language));
         table.Set_Language(dir.path());
         window = new AboutWindow(table, main, messages,
                                  updateFolder.isEmpty() ? dir.path() : updateFolder);
@@ -50,6 +53,11 @@ struct AboutFixture {
     }
     ~AboutFixture() { delete window; }
 
+    /// Where the control named `name` lies in the window.
+    QRect place(const char* name) const {
+        const auto* control = window->findChild<QWidget*>(QString::fromLatin1(name));
+        return {control->mapTo(window.data(), QPoint(0, 0)), control->size()};
+    }
     QString text(const char* name) const {
         if (auto* button = window->findChild<QPushButton*>(QString::fromLatin1(name)))
             return button->text();
@@ -80,14 +88,18 @@ int runs(const QString& folder) {
 class TestAboutWindow : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void initTestCase() {
+        m_desktopFont = QApplication::font();
+    }
+
+    void cleanup() { QApplication::setFont(m_desktopFont); }
 
     void versionText_data() {
         QTest::addColumn<int>("major");
         QTest::addColumn<int>("minor");
         QTest::addColumn<int>("revision");
         QTest::addColumn<QString>("text");
-        QTest::newRow("this release") << 1 << 1 << 2006 << "1.1.2006";
+        QTest::newRow("four-digit revision") << 3 << 2 << 2019 << "3.2.2019";
         QTest::newRow("major 0 is a beta") << 0 << 9 << 15 << "0.9.15 BETA";
         QTest::newRow("no leading zeros") << 2 << 0 << 7 << "2.0.7";
         QTest::newRow("major 10 is no beta") << 10 << 0 << 0 << "10.0.0";
@@ -106,7 +118,7 @@ private slots:
         AboutWindow& w = *f.window;
         QCOMPARE(w.objectName(), QStringLiteral("About"));
         QVERIFY(w.windowFlags().testFlag(Qt::FramelessWindowHint));
-        QCOMPARE(w.size(), QSize(432, 279));
+        QVERIFY(w.width() >= 432 && w.height() >= 279);
         QCOMPARE(w.minimumSize(), w.maximumSize());
         QCOMPARE(w.palette().color(QPalette::Window), QColor(Qt::black));
         QCOMPARE(w.findChild<QLabel*>("Image1")->pixmap().size(), QSize(244, 60));
@@ -123,7 +135,7 @@ private slots:
             QVERIFY(label->alignment().testFlag(Qt::AlignRight));
             QCOMPARE(label->palette().color(QPalette::WindowText), QColor(Qt::white));
         }
-        QCOMPARE(f.text("lbl_Version"), QStringLiteral("1.1.2006"));
+        QCOMPARE(f.text("lbl_Version"), QStringLiteral(TAVLIN_PROJECT_VERSION));
         QCOMPARE(f.text("lbl_Copyright"), QString::fromLatin1(kLegalCopyright));
         QCOMPARE(f.text("lbl_DRVVersion"), QStringLiteral("en line 3"));
         QCOMPARE(f.text("lbl_DRVLanguage"), QStringLiteral("en line 4"));
@@ -137,6 +149,45 @@ private slots:
         QVERIFY(w.findChild<QPushButton*>("Command1")->font().bold());
     }
 
+    void designArrangementAtTheDesignsFontSize() {
+        // At 8 pt, next to the design's 8.25 pt interface font, every text fits the design's
+        // size and each control stands where the design has it.
+        setApplicationPointSize(8);
+        AboutFixture f;
+        QCOMPARE(f.window->size(), QSize(432, 279));
+        QCOMPARE(f.place("Shape1"), QRect(0, 0, 432, 64));
+        QCOMPARE(f.place("Image1"), QRect(0, 2, 244, 60));
+        // Captions end at 150, values start 10 further; the language rows 14 below the others.
+        QCOMPARE(f.place("Label12"), QRect(8, 72, 142, 18));
+        QCOMPARE(f.place("lbl_Version").topLeft(), QPoint(160, 72));
+        QCOMPARE(f.place("Label4").topLeft(), QPoint(160, 144));
+        QCOMPARE(f.place("Label11"), QRect(8, 176, 142, 18));
+        QCOMPARE(f.place("lbl_DriverMade").topLeft(), QPoint(160, 212));
+        QCOMPARE(f.place("Shape5"), QRect(0, 239, 432, 40));
+        QCOMPARE(f.place("Command3"), QRect(8, 246, 124, 26));
+        QCOMPARE(f.place("WebLink2").x(), 146);
+        QCOMPARE(f.place("Command1"), QRect(340, 246, 84, 26));
+    }
+
+    void growsWithItsTexts() {
+        // A long bug-report caption at the largest font size: the window grows to show it,
+        // and the band keeps its order with Close at the right.
+        setApplicationPointSize(12);
+        QByteArray language = languageFile("en", "English");
+        language.replace("en line 120", "Send the makers a detailed report of what went wrong...");
+        AboutFixture f({}, language);
+        AboutWindow& w = *f.window;
+        QVERIFY(w.width() > 432);
+        QCOMPARE(w.minimumSize(), w.maximumSize());
+        QVERIFY(f.place("Command3").right() < f.place("WebLink2").left());
+        QVERIFY(f.place("WebLink2").right() < f.place("WebLink1").left());
+        QVERIFY(f.place("WebLink1").right() < f.place("Command1").left());
+        QCOMPARE(f.place("Command1").right(), w.width() - 1 - 8);
+        const QStringList problems = layoutProblems(&w, {QSize(432, 279), {}, {}, {}});
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
+        QCOMPARE(w.findChild<QPushButton*>("Command1")->font().pointSizeF(), 12.0);
+    }
+
     void emptyTable() {
         AboutFixture f;
         delete f.window;
@@ -145,7 +196,7 @@ private slots:
         // Every lookup gives empty text; what no binding touches keeps its design caption.
         QCOMPARE(f.text("lbl_DRVVersion"), QString());
         QCOMPARE(f.text("Command1"), QString());
-        QCOMPARE(f.text("lbl_Version"), QStringLiteral("1.1.2006"));
+        QCOMPARE(f.text("lbl_Version"), QStringLiteral(TAVLIN_PROJECT_VERSION));
         QCOMPARE(f.text("Command3"), QStringLiteral("internetUpdate..."));
         QVERIFY(f.text("WebLink2").contains(QStringLiteral(">Forum<")));
     }
@@ -266,6 +317,9 @@ private slots:
         QSKIP("needs Unix file permissions");
 #endif
     }
+
+private:
+    QFont m_desktopFont;
 };
 
 QTEST_MAIN(TestAboutWindow)

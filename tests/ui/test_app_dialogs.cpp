@@ -49,8 +49,6 @@ struct App {
 class TestAppDialogs : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
-
     void languageButtonOpensTheChooser() {
         App a;
         QTest::mouseClick(a.main().findChild<QToolButton*>("CoolButton3"), Qt::LeftButton);

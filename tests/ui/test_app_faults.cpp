@@ -125,8 +125,6 @@ struct TreeCopy {
 class TestAppFaults : public QObject {
     Q_OBJECT
 private slots:
-    void init() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
-
     void fakeRunsRefusedWhileSamplingGoesOn_data() {
         QTest::addColumn<bool>("failCommit");
         QTest::newRow("reservation fails") << false;

@@ -1,10 +1,13 @@
 #include "FakePlatform.h"
+#include "MainWindow.h"
 #include "RecordingPorts.h"
 #include "RunHarness.h"
 #include "TavlinApp.h"
-#include "TrayMenu.h"
 #include "TestSupport.h"
+#include "TrayMenu.h"
 
+#include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QLocale>
 #include <QTemporaryDir>
@@ -12,18 +15,54 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 using namespace tavlin;
 using namespace tavlin::test;
+
+namespace {
+
+/// The whole program over the fake platform with the numbered language file, its main window
+/// loaded; memory calls are recorded, not backed. The machine has `totalMB` of memory, 100 MB
+/// of it available, at a load of 57 %.
+struct LoadedApp {
+    FakePlatform fake;
+    FakeMemoryServices& memory = *fake.memory;
+    MemoryStatus status;
+    RecordingMessages messages;
+    RecordingProcess process;
+    std::unique_ptr<TavlinApp> app;
+
+    explicit LoadedApp(qint64 totalMB = 1024) {
+        QTemporaryDir dir;
+        writeFile(dir.filePath(QStringLiteral("LANGUAGE.DRV")),
+                  readFile(sourceDir() +
+                           QStringLiteral("/tests/fixtures/numbered-language/LANGUAGE.DRV")));
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(dir.path());
+        memory.setBacked(false);
+        status.dwMemoryLoad = 57;
+        status.dwTotalPhys = totalMB * 1048576;
+        status.dwAvailPhys = 100LL * 1048576;
+        memory.setStatus(status);
+        app = std::make_unique<TavlinApp>(fake.take(), messages, process);
+        app->startup().ensureMainLoaded();
+        QDir::setCurrent(previous);
+    }
+
+    QComboBox* combo1() const {
+        return app->mainWindow().findChild<QComboBox*>(QStringLiteral("Combo1"));
+    }
+};
+
+} // namespace
 
 /// The optimisation parts as the whole program wires them: the size list built at the main
 /// window's load, and the level watcher's emergency request reaching FreeMemory.
 class TestAppOptimize : public QObject {
     Q_OBJECT
 private slots:
-    void init() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
-
     void loadBuildsSizeListAndEmergencyRuns() {
         QTemporaryDir dir;
         QVERIFY(
@@ -46,7 +85,8 @@ private slots:
         TavlinApp app(fake.take(), messages, process);
 
         app.startup().ensureMainLoaded();
-        QCOMPARE(app.runPanel().Combo1, QStringList({"8", "16", "32", "64", "128", "256", "512"}));
+        QCOMPARE(app.runPanel().Combo1(),
+                 QStringList({"8", "16", "32", "64", "128", "256", "512"}));
         QCOMPARE(app.log().entries().size(), 4);
 
         // 25 % free, automatic optimisation on by default: the sample's evaluation asks.
@@ -121,6 +161,44 @@ private slots:
         QCOMPARE(app.state().TrayOptimize, QStringLiteral("0"));
 
         QDir::setCurrent(previous);
+    }
+
+    void sizeListShowsTheSelectedEntry_data() {
+        QTest::addColumn<qint64>("totalMB");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("first entry") << qint64(1024) << "Free_8" << 0 << "8";
+        QTest::newRow("64 MB") << qint64(1024) << "Free_64" << 3 << "64";
+        QTest::newRow("last entry") << qint64(1024) << "Free_512" << 6 << "512";
+        // The size runs, but the list has no entry of it to show.
+        QTest::newRow("512 MB missing from 511") << qint64(511) << "Free_512" << -1 << "";
+    }
+    void sizeListShowsTheSelectedEntry() {
+        QFETCH(qint64, totalMB);
+        QFETCH(QString, item);
+        QFETCH(int, index);
+        QFETCH(QString, shown);
+        LoadedApp a(totalMB);
+        QComboBox* combo = a.combo1();
+        // Built at the load, nothing picked yet: the field is blank.
+        QVERIFY(combo->count() > 0);
+        QCOMPARE(combo->currentIndex(), -1);
+        QCOMPARE(combo->currentText(), QString());
+
+        a.app->trayMenu().findChild<QAction*>(item)->trigger();
+        QVERIFY(!a.memory.memoryCalls().empty()); // the quick size ran
+        QCOMPARE(a.app->runPanel().Combo1Index(), index);
+        QCOMPARE(combo->currentIndex(), index);
+        QCOMPARE(combo->currentText(), shown);
+
+        // A pick of the user's own stays shown after its run as well.
+        const bool down = index <= 0;
+        QTest::keyClick(combo, down ? Qt::Key_Down : Qt::Key_Up);
+        const int picked = down ? index + 1 : index - 1;
+        QCOMPARE(a.app->runPanel().Combo1Index(), picked);
+        QCOMPARE(combo->currentIndex(), picked);
+        QCOMPARE(combo->currentText(), a.app->runPanel().Combo1().at(picked));
     }
 };
 

@@ -61,8 +61,6 @@ int heightOf(const QImage& image, int column) {
 class TestGraphPanel : public QObject {
     Q_OBJECT
 private slots:
-    void init() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
-
     void controlsByName() {
         Graph source;
         GraphPanel panel(source.graph);

@@ -4,10 +4,13 @@
 #include "LanguageFixtures.h"
 #include "LanguageTable.h"
 #include "LanguageWindow.h"
+#include "LayoutCheck.h"
 #include "MainWindow.h"
 #include "RecordingPorts.h"
 #include "TavlinApp.h"
 
+#include <QApplication>
+#include <QDirIterator>
 #include <QFileSystemModel>
 #include <QLabel>
 #include <QLocale>
@@ -99,6 +102,11 @@ struct Installation {
     template <typename T> T* control(const char* name) {
         return window->findChild<T*>(QString::fromLatin1(name));
     }
+    /// Where the control named `name` lies in the window.
+    QRect place(const char* name) {
+        const auto* widget = control<QWidget>(name);
+        return {widget->mapTo(window.data(), QPoint(0, 0)), widget->size()};
+    }
     QString text(const char* name) {
         if (auto* button = control<QPushButton>(name))
             return button->text();
@@ -129,12 +137,36 @@ QString canonical(const QString& path) {
     return QFileInfo(path).canonicalFilePath();
 }
 
+/// The language folders shipped in the source tree.
+QStringList shippedFolders() {
+    return QDir(sourceDir() + QStringLiteral("/lang"))
+        .entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+/// Copies the shipped lang folder into `initDir`, as the installation does.
+bool copyShippedLanguages(const QString& initDir) {
+    const QDir source(sourceDir());
+    QDirIterator files(source.filePath(QStringLiteral("lang")), QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString file = files.next();
+        const QString target = QDir(initDir).filePath(source.relativeFilePath(file));
+        if (!QDir().mkpath(QFileInfo(target).path()) || !QFile::copy(file, target))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 class TestLanguageChooser : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void initTestCase() {
+        m_desktopFont = QApplication::font();
+    }
+
+    void cleanup() { QApplication::setFont(m_desktopFont); }
 
     void windowProperties() {
         Installation in;
@@ -155,6 +187,53 @@ private slots:
         // Closing from outside (the window manager, Alt+F4) is refused.
         QVERIFY(!w.close());
         QVERIFY(w.isVisible());
+    }
+
+    void designArrangementAtTheDesignsFontSize() {
+        // At 8 pt, next to the design's 8.25 pt interface font, every text fits the design's
+        // size and each control stands where the design has it.
+        setApplicationPointSize(8);
+        Installation in;
+        in.addLanguage("English", "en");
+        in.activate("English");
+        in.open();
+        QCOMPARE(in.window->size(), QSize(320, 360));
+        QCOMPARE(in.place("Dir1"), QRect(20, 78, 280, 198));
+        QCOMPARE(in.place("Command1"), QRect(122, 292, 90, 24));
+        QCOMPARE(in.place("cmd_Refresh"), QRect(218, 292, 90, 24));
+        QCOMPARE(in.place("Command2"), QRect(224, 325, 84, 26));
+        QCOMPARE(in.place("img_Flag"), QRect(QPoint(10, 325), kFlag));
+        const QRect title = in.place("lbl_Seleziona");
+        QCOMPARE(title.topLeft() + QPoint(in.control<QLabel>("lbl_Seleziona")->indent(), 0),
+                 QPoint(16, 48));
+    }
+
+    void headerInProportionToTheDesktopFont() {
+        // The design's 15.75 pt header beside its 8.25 pt interface font, at 12 pt: the window
+        // grows to show it, and its bars are painted where the header's bar now lies.
+        setApplicationPointSize(12);
+        Installation in;
+        in.addLanguage("English", "en");
+        in.markFirstRun();
+        in.open();
+        auto* header = in.control<QLabel>("lbl_Lingua");
+        QCOMPARE(header->font().pointSizeF(), 12 * 15.75 / 8.25);
+        QVERIFY(header->font().bold());
+        QVERIFY(header->font().italic());
+        QCOMPARE(header->font().family(), QStringLiteral("Arial"));
+        QCOMPARE(in.control<QPushButton>("Command1")->font().pointSizeF(), 12.0);
+        QVERIFY(in.window->width() > 320);
+        const QStringList problems =
+            layoutProblems(in.window, {QSize(320, 360), {"Command3"}, {}, {}});
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
+
+        const QImage picture = in.window->grab().toImage();
+        const QWidget* topBar = header->parentWidget();
+        QVERIFY(topBar->height() > 40);
+        const QColor orange(255, 167, 21);
+        QCOMPARE(picture.pixelColor(in.window->width() - 2, topBar->height() - 1), orange);
+        QCOMPARE(picture.pixelColor(in.window->width() - 2, in.window->height() - 1), orange);
+        QCOMPARE(picture.pixelColor(in.window->width() - 2, topBar->height()), QColor(Qt::black));
     }
 
     void normalModeOnLangHoldingOnlyFolders() {
@@ -349,8 +428,12 @@ private slots:
         auto* firstRunCancel = in.control<QPushButton>("Command3");
         QVERIFY(firstRunCancel->isVisible());
         QVERIFY(in.control<QPushButton>("Command2")->isVisible());
-        // Command3 lies in front: it is the cancel button the user meets.
-        QCOMPARE(in.window->childAt(firstRunCancel->geometry().center()), firstRunCancel);
+        // Command3 lies in front, at the same place: it is the cancel button the user meets.
+        auto* normalCancel = in.control<QPushButton>("Command2");
+        QCOMPARE(firstRunCancel->geometry(), normalCancel->geometry());
+        QCOMPARE(
+            in.window->childAt(firstRunCancel->mapTo(in.window, firstRunCancel->rect().center())),
+            firstRunCancel);
         QVERIFY(in.flagSize().isEmpty());
         QVERIFY(!in.okAvailable());
 
@@ -475,6 +558,53 @@ private slots:
         QVERIFY(in.window->folderModel()->index(in.path("lang/Nuevo")).isValid());
     }
 
+    void shippedLanguages_data() {
+        QTest::addColumn<QString>("folder");
+        const QStringList folders = shippedFolders();
+        QVERIFY2(!folders.isEmpty(), qPrintable(sourceDir()));
+        for (const QString& folder : folders)
+            QTest::newRow(qPrintable(folder)) << folder;
+    }
+
+    // Every shipped language is offered in the tree; while it is active the chooser shows its
+    // flag, and opening its folder offers it for installation.
+    void shippedLanguages() {
+        QFETCH(QString, folder);
+        Installation in;
+        QVERIFY(copyShippedLanguages(in.initDir));
+        in.activate(folder);
+        in.open();
+
+        QFileSystemModel* model = in.window->folderModel();
+        const QModelIndex lang = model->index(in.path("lang"));
+        QVERIFY(lang.isValid());
+        const QStringList shipped = shippedFolders();
+        QTRY_COMPARE(model->rowCount(lang), shipped.size());
+        QStringList listed;
+        for (int row = 0; row < model->rowCount(lang); ++row)
+            listed << model->fileName(model->index(row, 0, lang));
+        listed.sort(Qt::CaseInsensitive);
+        QCOMPARE(listed, shipped);
+
+        const QImage flag(in.path("lang/" + folder + "/" + folder + "_2.jpg"));
+        QVERIFY(!flag.isNull());
+        const QImage shown = in.control<QLabel>("img_Flag")->pixmap().toImage();
+        QCOMPARE(shown.convertToFormat(QImage::Format_RGB32),
+                 flag.convertToFormat(QImage::Format_RGB32));
+
+        const QString file = QStringLiteral(TAVLIN_SCREENSHOT_DIR "/chooser-%1.png").arg(folder);
+        QVERIFY(QDir().mkpath(QStringLiteral(TAVLIN_SCREENSHOT_DIR)));
+        QVERIFY2(in.window->grab().save(file), qPrintable(file));
+
+        in.doubleClick("lang/" + folder);
+        QVERIFY(in.okAvailable());
+        in.click("Command1");
+        QCOMPARE(readFile(in.path("LANGUAGE.DRV")),
+                 readFile(in.path("lang/" + folder + "/" + folder + ".drv")));
+        QCOMPARE(in.table.LineText(5), folder);
+        QVERIFY(in.messages.boxes.empty());
+    }
+
     void startUpOpensTheChooserOnAFirstRun() {
         Installation in;
         in.addLanguage("English", "en");
@@ -494,6 +624,9 @@ private slots:
         app.openLanguageChooser();
         QCOMPARE(app.languageWindow(), open);
     }
+
+private:
+    QFont m_desktopFont;
 };
 
 QTEST_MAIN(TestLanguageChooser)

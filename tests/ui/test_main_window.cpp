@@ -58,8 +58,6 @@ MemoryStatus machine(std::int64_t load) {
 class TestMainWindow : public QObject {
     Q_OBJECT
 private slots:
-    void init() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
-
     void windowProperties() {
         MainWindowFixture f;
         QWidget& w = *f.window;
@@ -282,20 +280,26 @@ private slots:
         QVERIFY(f.window->toolTip().isEmpty());
     }
 
-    void minimiseHides() {
+    // Where the window goes (the tray, or the task bar) is the program's choice: the window
+    // only asks.
+    void minimiseAsksToGoIntoTheTray() {
         MainWindowFixture f;
+        QSignalSpy toTray(f.window.get(), &MainWindow::toTrayRequested);
         f.window->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
         f.window->setWindowState(Qt::WindowMinimized);
-        QVERIFY(f.window->isHidden());
+        QCOMPARE(toTray.count(), 1);
+        f.window->setWindowState(Qt::WindowNoState);
+        QCOMPARE(toTray.count(), 1);
     }
 
-    void titleBarCloseOnlyHides() {
+    void titleBarCloseOnlyAsksToGoIntoTheTray() {
         MainWindowFixture f;
         QSignalSpy close(f.window.get(), &MainWindow::closeRequested);
+        QSignalSpy toTray(f.window.get(), &MainWindow::toTrayRequested);
         f.window->show();
         QVERIFY(!f.window->close());
-        QVERIFY(f.window->isHidden());
+        QCOMPARE(toTray.count(), 1);
         QCOMPARE(close.count(), 0);
     }
 
@@ -404,18 +408,33 @@ private slots:
         QCOMPARE(f.find<QProgressBar>("ProgressBar2")->value(), 20);
     }
 
+    void refreshIntervalHasOneCopy() {
+        // The hidden field shows the sampler's interval and hands on what is typed into it.
+        MainWindowFixture f;
+        auto* field = f.find<QLineEdit>("txtRefresh");
+        QCOMPARE(field->text(), QStringLiteral("1000"));
+        f.sampler.setTxtRefresh(QStringLiteral("500"));
+        QCOMPARE(field->text(), QStringLiteral("500"));
+        f.sampler.startTimer1();
+        field->selectAll();
+        QTest::keyClicks(field, QStringLiteral("250"));
+        QCOMPARE(f.sampler.txtRefresh(), QStringLiteral("250"));
+        QCOMPARE(f.sampler.Timer1().interval(), 250);
+        QVERIFY(f.sampler.Timer1().isActive());
+    }
+
     void optimisationPanelFollowsTheRun() {
         MainWindowFixture f;
         RunPanel& panel = f.runPanel;
-        panel.lblCantFree = QStringLiteral("too small");
-        panel.lblCantFreeVisible = true;
-        panel.lblPages = QStringLiteral("8,192");
-        panel.lblBytesToFree = QStringLiteral("536,870,912");
-        panel.lblBaseAddr = QStringLiteral("268,435,456");
-        panel.progressMax = 8192;
-        panel.progressVisible = true;
-        panel.Combo1 = {QStringLiteral("8"), QStringLiteral("16"), QStringLiteral("32")};
-        panel.notify();
+        panel.setLblCantFree(QStringLiteral("too small"));
+        panel.setLblCantFreeVisible(true);
+        panel.setLblPages(QStringLiteral("8,192"));
+        panel.setLblBytesToFree(QStringLiteral("536,870,912"));
+        panel.setLblBaseAddr(QStringLiteral("268,435,456"));
+        panel.setProgressMax(8192);
+        panel.setProgressVisible(true);
+        panel.setCombo1(
+            QStringList{QStringLiteral("8"), QStringLiteral("16"), QStringLiteral("32")});
         QCOMPARE(f.find<QLabel>("lblCantFree")->text(), QStringLiteral("too small"));
         QVERIFY(!f.find("lblCantFree")->isHidden());
         QCOMPARE(f.find<QLabel>("lblPages")->text(), QStringLiteral("8,192"));
@@ -429,8 +448,11 @@ private slots:
         auto* combo = f.find<QComboBox>("Combo1");
         QCOMPARE(combo->count(), 3);
         QCOMPARE(combo->itemText(2), QStringLiteral("32"));
-        panel.lblCantFreeVisible = false;
-        panel.notify();
+        // A new list has no selection: the field is blank until an entry is selected.
+        QCOMPARE(combo->currentIndex(), -1);
+        panel.setCombo1Index(2);
+        QCOMPARE(combo->currentText(), QStringLiteral("32"));
+        panel.setLblCantFreeVisible(false);
         QVERIFY(f.find("lblCantFree")->isHidden());
     }
 
@@ -449,12 +471,14 @@ private slots:
 
     void onlyTheUsersPickRunsTheSizeList() {
         MainWindowFixture f;
-        f.runPanel.Combo1 = {QStringLiteral("8"), QStringLiteral("16"), QStringLiteral("32")};
-        f.runPanel.notify();
+        f.runPanel.setCombo1(
+            QStringList{QStringLiteral("8"), QStringLiteral("16"), QStringLiteral("32")});
         QSignalSpy chosen(f.window.get(), &MainWindow::sizeChosen);
         auto* combo = f.find<QComboBox>("Combo1");
-        combo->setCurrentIndex(1);
-        f.runPanel.notify();
+        combo->setCurrentIndex(0);
+        // The selection that the run panel holds is shown, and is no pick either.
+        f.runPanel.setCombo1Index(1);
+        QCOMPARE(combo->currentIndex(), 1);
         QCOMPARE(chosen.count(), 0);
         QTest::keyClick(combo, Qt::Key_Down);
         QCOMPARE(chosen.count(), 1);
@@ -485,7 +509,7 @@ private slots:
         f.log.append(QStringLiteral("entries"));
         f.find<QPushButton>("Command4")->click();
         QCOMPARE(f.log.entries().size(), 4);
-        QCOMPARE(f.log.entries().at(1), QStringLiteral(" Tavlin 1.1.2006 log"));
+        QCOMPARE(f.log.entries().at(1), QStringLiteral(" Tavlin " TAVLIN_PROJECT_VERSION " log"));
         QCOMPARE(f.find<QListView>("lst_Log")->model()->rowCount(), 4);
     }
 
@@ -544,7 +568,8 @@ private slots:
         QCOMPARE(window.findChild<QGroupBox*>(QStringLiteral("Frame1"))->title(),
                  QStringLiteral("L26"));
         QCOMPARE(app.log().entries().size(), 4);
-        QCOMPARE(app.log().entries().at(1), QStringLiteral(" Tavlin 1.1.2006 log"));
+        QCOMPARE(app.log().entries().at(1),
+                 QStringLiteral(" Tavlin " TAVLIN_PROJECT_VERSION " log"));
         QCOMPARE(window.findChild<QListView*>(QStringLiteral("lst_Log"))->model(), &app.log());
 
         // The close button removes the icon and ends the process. The end is an exception

@@ -1,18 +1,24 @@
 // Every shipped language in the real main window, with made-up memory figures: each panel
 // and the log overlay is saved as a PNG for a look by eye, and the layout is checked for
-// texts that do not fit their controls and for controls that overlap.
+// texts that do not fit their controls and for controls that overlap. The About window and
+// the language chooser are saved too, with a message box, at 8 and at 12 pt.
 
 #include "CaptionBinding.h"
+#include "DesktopPorts.h"
 #include "GraphPanel.h"
+#include "LayoutCheck.h"
 #include "LoadGraph.h"
 #include "MainWindowFixture.h"
+#include "ShippedInstallation.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMessageBox>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -37,94 +43,20 @@ MemoryStatus bigMachine() {
     return s;
 }
 
-bool coveredByLog(const QWidget* widget, const QWidget* log) {
-    if (!log->isVisible())
-        return false;
-    for (const QWidget* w = widget; w; w = w->parentWidget()) {
-        if (w == log)
-            return false;
-        if (w->objectName().startsWith(QStringLiteral("Frame")))
-            return true;
-    }
-    return false;
+/// The main window's design: the log overlay lies over the panels, the banner and the buttons
+/// lie on the orange bands, and the graph's guide lines lie over its surface.
+LayoutRules mainWindowRules() {
+    LayoutRules rules;
+    rules.minimumSize = QSize(MainWindow::ClientWidth, MainWindow::ClientHeight);
+    rules.overlays = {QStringLiteral("Frame_Log")};
+    rules.backgrounds = {QStringLiteral("Shape1"), QStringLiteral("Shape2"),
+                         QStringLiteral("Shape5")};
+    rules.drawings = {QStringLiteral("graphHost")};
+    return rules;
 }
 
-/// The named controls that a person sees in the window's current state.
-QList<QWidget*> seenControls(QWidget* window) {
-    const QWidget* log = window->findChild<QWidget*>(QStringLiteral("Frame_Log"));
-    QList<QWidget*> seen;
-    for (QWidget* widget : window->findChildren<QWidget*>()) {
-        // Named controls of the window; Qt names the inner parts of its own widgets "qt_...".
-        if (widget->objectName().isEmpty() ||
-            widget->objectName().startsWith(QStringLiteral("qt_")) || !widget->isVisible())
-            continue;
-        const QRect inWindow(widget->mapTo(window, QPoint(0, 0)), widget->size());
-        // The fields of the last run lie below the client area on purpose.
-        if (!window->rect().intersects(inWindow))
-            continue;
-        if (coveredByLog(widget, log))
-            continue;
-        seen.append(widget);
-    }
-    return seen;
-}
-
-QString describe(const QWidget* widget, const QString& problem) {
-    return widget->objectName() + QStringLiteral(": ") + problem;
-}
-
-/// Problems a person would see: cut texts, squeezed panels, controls that overlap or stick
-/// out of their panel.
-QStringList layoutProblems(QWidget* window) {
-    QStringList problems;
-    const QList<QWidget*> seen = seenControls(window);
-    const QWidget* graphHost = window->findChild<QWidget*>(QStringLiteral("graphHost"));
-    QList<QPair<QWidget*, QRect>> leaves;
-    for (QWidget* widget : seen) {
-        const QSize hint = widget->sizeHint();
-        if (!widget->parentWidget()->rect().contains(widget->geometry()))
-            problems << describe(widget, QStringLiteral("sticks out of its parent"));
-        if (auto* box = qobject_cast<QGroupBox*>(widget)) {
-            const QSize min = box->minimumSizeHint();
-            if (min.width() > box->width() || min.height() > box->height())
-                problems << describe(widget, QStringLiteral("needs %1x%2, has %3x%4")
-                                                 .arg(min.width())
-                                                 .arg(min.height())
-                                                 .arg(box->width())
-                                                 .arg(box->height()));
-            continue;
-        }
-        const auto* label = qobject_cast<QLabel*>(widget);
-        const auto* button = qobject_cast<QAbstractButton*>(widget);
-        const bool hasText =
-            (label && !label->text().isEmpty()) || (button && !qobject_cast<QToolButton*>(widget));
-        if (hasText && (hint.width() > widget->width() || hint.height() > widget->height()))
-            problems << describe(widget, QStringLiteral("text needs %1x%2, has %3x%4")
-                                             .arg(hint.width())
-                                             .arg(hint.height())
-                                             .arg(widget->width())
-                                             .arg(widget->height()));
-        if (const auto* edit = qobject_cast<QLineEdit*>(widget)) {
-            // Room for as many digits as the user may type, inside the frame's margins.
-            const int digits =
-                edit->fontMetrics().horizontalAdvance(QString(edit->maxLength(), QLatin1Char('8')));
-            if (digits + 8 > edit->width())
-                problems << describe(widget, QStringLiteral("too narrow for its digits"));
-        }
-        const QString name = widget->objectName();
-        if (name == QStringLiteral("Shape1") || name == QStringLiteral("Shape2") ||
-            name == QStringLiteral("Shape5") || name == QStringLiteral("graphHost"))
-            continue; // backgrounds and containers
-        if (graphHost->isAncestorOf(widget))
-            continue; // the graph's guide lines lie over its surface on purpose
-        leaves.append({widget, QRect(widget->mapTo(window, QPoint(0, 0)), widget->size())});
-    }
-    for (int i = 0; i < leaves.size(); ++i)
-        for (int j = i + 1; j < leaves.size(); ++j)
-            if (leaves[i].second.intersects(leaves[j].second))
-                problems << leaves[i].first->objectName() + QStringLiteral(" overlaps ") +
-                                leaves[j].first->objectName();
-    return problems;
+QString screenshotFile(const QString& window, const QString& language, qreal points) {
+    return QStringLiteral("%1/%2-%3-%4pt.png").arg(kScreenshotDir, window, language).arg(points);
 }
 
 } // namespace
@@ -133,18 +65,18 @@ class TestScreenshots : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         QVERIFY(QDir().mkpath(kScreenshotDir));
+        m_desktopFont = QApplication::font();
     }
+
+    void cleanup() { QApplication::setFont(m_desktopFont); }
 
     void languages_data() {
         QTest::addColumn<QString>("drv");
-        const QDir lang(sourceDir() + QStringLiteral("/lang"));
-        const QStringList folders = lang.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-        QVERIFY2(!folders.isEmpty(), qPrintable(lang.path()));
+        const QStringList folders = shippedLanguages();
+        QVERIFY(!folders.isEmpty());
         for (const QString& name : folders)
-            QTest::newRow(qPrintable(name))
-                << lang.filePath(name + QLatin1Char('/') + name + QStringLiteral(".drv"));
+            QTest::newRow(qPrintable(name)) << shippedLanguageFile(name);
     }
 
     void languages() {
@@ -170,12 +102,12 @@ private slots:
         }
         f.memory.setStatus(bigMachine());
         f.sampler.RefreshMemStat();
-        f.runPanel.Combo1 = {QStringLiteral("8"),  QStringLiteral("16"),   QStringLiteral("32"),
-                             QStringLiteral("64"), QStringLiteral("1024"), QStringLiteral("65536")};
-        f.runPanel.lblCantFree = f.language.LineText(91);
-        f.runPanel.lblCantFreeVisible = true;
-        f.runPanel.progressVisible = true;
-        f.runPanel.notify();
+        f.runPanel.setCombo1(QStringList{QStringLiteral("8"), QStringLiteral("16"),
+                                         QStringLiteral("32"), QStringLiteral("64"),
+                                         QStringLiteral("1024"), QStringLiteral("65536")});
+        f.runPanel.setLblCantFree(f.language.LineText(91));
+        f.runPanel.setLblCantFreeVisible(true);
+        f.runPanel.setProgressVisible(true);
         f.runPanel.setProgressValue(40);
         f.state.setTxtMB(QStringLiteral("123456"));
         f.log.clearAndWriteHeader();
@@ -202,12 +134,53 @@ private slots:
             const QString file = QStringLiteral("%1/main-%2-%3.png")
                                      .arg(kScreenshotDir, name, QLatin1String(state.panel));
             QVERIFY2(f.window->grab().save(file), qPrintable(file));
-            const QStringList problems = layoutProblems(f.window.get());
+            const QStringList problems = layoutProblems(f.window.get(), mainWindowRules());
             QVERIFY2(problems.isEmpty(),
                      qPrintable(QLatin1String(state.panel) + QStringLiteral(": ") +
                                 problems.join(QStringLiteral("; "))));
         }
     }
+
+    // The About window and the chooser at the smallest and the largest font size people use.
+    void smallWindows_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<qreal>("points");
+        for (const QString& name : shippedLanguages())
+            for (const qreal points : {8.0, 12.0})
+                QTest::addRow("%s %g pt", qPrintable(name), points) << name << points;
+    }
+
+    void smallWindows() {
+        QFETCH(QString, language);
+        QFETCH(qreal, points);
+        setApplicationPointSize(points);
+        {
+            ShippedInstallation in(language, false);
+            const auto about = in.openAbout();
+            QVERIFY(QTest::qWaitForWindowExposed(about.get()));
+            const QString file = screenshotFile(QStringLiteral("about"), language, points);
+            QVERIFY2(about->grab().save(file), qPrintable(file));
+            const auto chooser = in.openChooser(language);
+            QVERIFY(QTest::qWaitForWindowExposed(chooser.get()));
+            const QString chooserFile = screenshotFile(QStringLiteral("chooser"), language, points);
+            QVERIFY2(chooser->grab().save(chooserFile), qPrintable(chooserFile));
+            // The chooser's failure message, the longest the program shows.
+            const auto box =
+                QtMessageBoxes::create(MessageIcon::Error, in.table.numberedMessage(192));
+            box->show();
+            QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+            const QString boxFile = screenshotFile(QStringLiteral("message"), language, points);
+            QVERIFY2(box->grab().save(boxFile), qPrintable(boxFile));
+        }
+        ShippedInstallation firstRun(language, true);
+        const auto chooser = firstRun.openChooser();
+        QVERIFY(QTest::qWaitForWindowExposed(chooser.get()));
+        const QString file = screenshotFile(QStringLiteral("chooser-first-run"), language, points);
+        QVERIFY2(chooser->grab().save(file), qPrintable(file));
+    }
+
+private:
+    QFont m_desktopFont;
 };
 
 QTEST_MAIN(TestScreenshots)

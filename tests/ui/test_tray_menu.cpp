@@ -34,8 +34,6 @@ QAction* action(TrayMenu& menu, const QString& name) {
 class TestTrayMenu : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
-
     void itemsCaptionsAndOrder() {
         TrayMenu menu;
         QCOMPARE(menu.objectName(), QStringLiteral("Tavlin_Main"));
@@ -130,32 +128,39 @@ private slots:
         }
     }
 
+    void menuIsTheIconsOwn() {
+        App a;
+        QCOMPARE(a.app.tray().icon().contextMenu(), &a.app.trayMenu());
+    }
+
+    // The tray here is the one the test runs with (offscreen: no tray at all, or a
+    // StatusNotifierItem host on the session bus), so the single click is checked against it.
     void iconEvents_data() {
         QTest::addColumn<int>("reason");
-        QTest::addColumn<bool>("restored");
-        QTest::addColumn<bool>("menuShown");
-        QTest::newRow("double-click restores")
-            << int(QSystemTrayIcon::DoubleClick) << true << false;
-        QTest::newRow("single click does nothing")
-            << int(QSystemTrayIcon::Trigger) << false << false;
-        QTest::newRow("right click opens the menu")
-            << int(QSystemTrayIcon::Context) << false << true;
+        QTest::addColumn<bool>("restoredOnXEmbed");
+        QTest::newRow("double-click restores") << int(QSystemTrayIcon::DoubleClick) << true;
+        QTest::newRow("single click") << int(QSystemTrayIcon::Trigger) << false;
+        QTest::newRow("right click") << int(QSystemTrayIcon::Context) << false;
+        QTest::newRow("middle click") << int(QSystemTrayIcon::MiddleClick) << false;
     }
 
     void iconEvents() {
         QFETCH(int, reason);
-        QFETCH(bool, restored);
-        QFETCH(bool, menuShown);
+        QFETCH(bool, restoredOnXEmbed);
         App a;
         MainWindow& main = a.app.mainWindow();
         main.showMinimized();
         main.hide();
-        emit a.app.tray().icon().activated(QSystemTrayIcon::ActivationReason(reason));
+        const auto why = QSystemTrayIcon::ActivationReason(reason);
+        emit a.app.tray().icon().activated(why);
+        const bool restored =
+            a.app.tray().statusNotifierItem() ? TrayIcon::asksForView(why, true) : restoredOnXEmbed;
         QCOMPARE(main.isVisible(), restored);
         if (restored)
             QVERIFY(!main.isMinimized());
-        QCOMPARE(a.app.trayMenu().isVisible(), menuShown);
-        a.app.trayMenu().hide();
+        // The tray opens the menu (Qt on a right click, or the host); the icon's events
+        // never open it a second time.
+        QVERIFY(!a.app.trayMenu().isVisible());
     }
 
     void viewItemShowsTheWindowInTheNormalState() {

@@ -72,8 +72,16 @@ std::optional<MemInfo> parseMemInfo(std::string_view text) {
     return info;
 }
 
-std::optional<std::int64_t> parseVmSizeKiB(std::string_view statusText) {
-    return kibField(statusText, "VmSize");
+std::optional<std::int64_t> parseStatmSizePages(std::string_view statmText) {
+    std::int64_t pages = 0;
+    const char* first = statmText.data();
+    const char* last = first + statmText.size();
+    const auto [end, ec] = std::from_chars(first, last, pages);
+    if (ec != std::errc() || end == first || pages < 0)
+        return std::nullopt;
+    if (end != last && !isBlank(*end) && *end != '\n')
+        return std::nullopt;
+    return pages;
 }
 
 } // namespace tavlin

@@ -25,8 +25,9 @@ struct MemInfo {
 /// not fit a signed 64-bit byte count counts as garbled.
 std::optional<MemInfo> parseMemInfo(std::string_view text);
 
-/// The VmSize line of /proc/<pid>/status (the process's mapped address space), in KiB;
-/// nothing when the line is missing or garbled.
-std::optional<std::int64_t> parseVmSizeKiB(std::string_view statusText);
+/// The first field of /proc/<pid>/statm, the process's mapped address space (VmSize), in pages;
+/// nothing when the text does not start with a non-negative number followed by a blank, a line
+/// end or the end of the text.
+std::optional<std::int64_t> parseStatmSizePages(std::string_view statmText);
 
 } // namespace tavlin

@@ -1,9 +1,28 @@
+#include "LocaleScope.h"
 #include "Numbers.h"
 
 #include <QLocale>
 #include <QTest>
 
 using namespace tavlin;
+using namespace tavlin::test;
+
+namespace {
+
+/// A positive figure split at the locale's group separator, or nothing when a group holds
+/// anything but digits.
+QStringList digitGroups(const QString& text, const QLocale& locale) {
+    const QStringList groups = text.split(locale.groupSeparator());
+    for (const QString& group : groups) {
+        for (const char32_t code : group.toUcs4()) {
+            if (!QChar::isDigit(code))
+                return {};
+        }
+    }
+    return groups;
+}
+
+} // namespace
 
 class TestNumbers : public QObject {
     Q_OBJECT
@@ -25,8 +44,49 @@ private slots:
         QFETCH(QString, locale);
         QFETCH(qint64, value);
         QFETCH(QString, text);
-        QLocale::setDefault(QLocale(locale));
+        const LocaleScope scope{QLocale(locale)};
         QCOMPARE(formatMask(value), text);
+    }
+
+    void maskInEveryLocale_data() {
+        QTest::addColumn<QLocale>("locale");
+        const auto locales = QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript,
+                                                      QLocale::AnyTerritory);
+        for (const QLocale& locale : locales)
+            QTest::newRow(qPrintable(locale.name())) << locale;
+    }
+
+    // Groups of three with the locale's separator, whatever grouping the locale itself uses,
+    // and the program reads each figure back as the same number.
+    void maskInEveryLocale() {
+        QFETCH(QLocale, locale);
+        const test::LocaleScope scope(locale);
+        QLocale ungrouped = locale;
+        ungrouped.setNumberOptions(QLocale::OmitGroupSeparator);
+        QCOMPARE(formatMask(0), QString());
+        const qint64 values[] = {999,
+                                 1000,
+                                 65536,
+                                 1234567,
+                                 53687091200,
+                                 9007199254740993,
+                                 std::numeric_limits<qint64>::max()};
+        for (const qint64 value : values) {
+            const QString text = formatMask(value);
+            const QString plain = ungrouped.toString(value);
+            const QStringList groups = digitGroups(text, locale);
+            QVERIFY2(!groups.isEmpty(), qPrintable(text));
+            QCOMPARE(groups.join(QString()), plain);
+            QVERIFY2(groups.first().toUcs4().size() >= 1 && groups.first().toUcs4().size() <= 3,
+                     qPrintable(text));
+            for (qsizetype i = 1; i < groups.size(); ++i)
+                QVERIFY2(groups.at(i).toUcs4().size() == 3, qPrintable(text));
+            QCOMPARE(groups.size(), (QString::number(value).size() + 2) / 3);
+
+            const auto number = readNumber(text);
+            QVERIFY2(number.has_value(), qPrintable(text));
+            QCOMPARE(*number, static_cast<double>(value));
+        }
     }
 
     void wholeNumber_data() {
@@ -58,13 +118,26 @@ private slots:
                                  << "abc" << false << qint64(0);
         QTest::newRow("too big for 64 bits") << "en_US"
                                              << "1e30" << false << qint64(0);
+        // The locale's own grouping is read as well as grouping by threes.
+        QTest::newRow("Indian grouping") << "en_IN"
+                                         << "12,34,567" << true << qint64(1234567);
+        QTest::newRow("threes in India") << "en_IN"
+                                         << "1,234,567" << true << qint64(1234567);
+        QTest::newRow("four digits grouped") << "es_ES"
+                                             << "1.024" << true << qint64(1024);
+        QTest::newRow("grouped with decimals") << "es_ES"
+                                               << "1.024,5" << true << qint64(1024);
+        QTest::newRow("group of two") << "es_ES"
+                                      << "1.02" << false << qint64(0);
+        QTest::newRow("group of four") << "en_IN"
+                                       << "1,0240" << false << qint64(0);
     }
     void wholeNumber() {
         QFETCH(QString, locale);
         QFETCH(QString, text);
         QFETCH(bool, ok);
         QFETCH(qint64, value);
-        QLocale::setDefault(QLocale(locale));
+        const LocaleScope scope{QLocale(locale)};
         const auto number = readWholeNumber<qint64>(text);
         QCOMPARE(number.has_value(), ok);
         if (ok)

@@ -78,11 +78,11 @@ private slots:
         QTest::addColumn<QStringList>("tail");
         QTest::addColumn<bool>("shown");
         QTest::newRow("normal start") << false << false << QStringList{"Show"} << true;
-        QTest::newRow("start minimised") << false << true << QStringList{"Hide"} << false;
+        QTest::newRow("start minimised") << false << true << QStringList{"HideToTray"} << false;
         QTest::newRow("first run")
             << true << false << QStringList{"Show", "Hide", "Chooser"} << false;
         QTest::newRow("first run minimised")
-            << true << true << QStringList{"Hide", "Hide", "Chooser"} << false;
+            << true << true << QStringList{"HideToTray", "Hide", "Chooser"} << false;
     }
     void result() {
         QFETCH(bool, marker);

@@ -21,7 +21,7 @@ enum class Use {
     Text,       ///< shown as it stands (names, messages, link, list title)
     PanelTitle, ///< panel caption, also a tooltip: short, no access key
     Tooltip,    ///< tooltip only: an "&" would be shown, so none
-    Label,      ///< caption followed by a value or a field: ends in ":"
+    Label,      ///< caption followed by a value or a field: ends in a colon
     Button,     ///< button caption with exactly one access key
     CheckBox,   ///< check-box caption in the configuration panel
     LogWord,    ///< log entry word followed by " " and a date, time or figure
@@ -50,9 +50,16 @@ const QList<QPair<int, Use>>& catalogue() {
 /// The shipped folders and the name of their language in that language (line 4).
 const QList<QPair<QString, QString>>& shippedFolders() {
     static const QList<QPair<QString, QString>> folders = {
+        {QStringLiteral("Deutsch"), QStringLiteral("Deutsch")},
         {QStringLiteral("English"), QStringLiteral("English")},
         {QStringLiteral("Espanol"), QStringLiteral("Espa\u00f1ol")},
+        {QStringLiteral("Francais"), QStringLiteral("Fran\u00e7ais")},
         {QStringLiteral("Italiano"), QStringLiteral("Italiano")},
+        {QStringLiteral("Polski"), QStringLiteral("Polski")},
+        {QStringLiteral("Portugues"), QStringLiteral("Portugu\u00eas")},
+        {QStringLiteral("Russkiy"), QStringLiteral("\u0420\u0443\u0441\u0441\u043a\u0438\u0439")},
+        {QStringLiteral("Turkce"), QStringLiteral("T\u00fcrk\u00e7e")},
+        {QStringLiteral("Zhongwen"), QStringLiteral("\u7b80\u4f53\u4e2d\u6587")},
     };
     return folders;
 }
@@ -99,6 +106,7 @@ class TestShippedLanguages : public QObject {
 
 private slots:
     void initTestCase();
+    void everyFolderIsListed();
     void fileFormat_data();
     void fileFormat();
     void folderAndPictures_data();
@@ -112,6 +120,14 @@ private slots:
 void TestShippedLanguages::initTestCase() {
     QVERIFY2(!tavlin::test::sourceDir().isEmpty(), "TAVLIN_SOURCE_DIR is not set");
     QVERIFY2(QFileInfo(langDir()).isDir(), qPrintable(langDir()));
+}
+
+// A folder added under lang/ without its line here would go untested.
+void TestShippedLanguages::everyFolderIsListed() {
+    QStringList listed;
+    for (const auto& [folder, name] : shippedFolders())
+        listed << folder;
+    QCOMPARE(QDir(langDir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name), listed);
 }
 
 void TestShippedLanguages::fileFormat_data() {
@@ -157,6 +173,9 @@ void TestShippedLanguages::folderAndPictures() {
 
     QCOMPARE(lines.at(5), folder);
     QCOMPARE(lines.at(4), languageName);
+    // Folder names are plain ASCII letters, so that every file system and archive keeps them.
+    for (const QChar c : folder)
+        QVERIFY2(c.unicode() < 0x80 && c.isLetter(), qPrintable(folder));
 
     const QDir dir(langDir() + QLatin1Char('/') + folder);
     QCOMPARE(dir.entryList({QStringLiteral("*.drv")}, QDir::Files, QDir::Name),
@@ -212,7 +231,8 @@ void TestShippedLanguages::catalogueTexts() {
         QVERIFY2(!text.contains(QLatin1Char('&')), qPrintable(text));
         break;
     case Use::Label:
-        QVERIFY2(text.endsWith(QLatin1Char(':')), qPrintable(text));
+        // Chinese writes the full-width colon.
+        QVERIFY2(text.endsWith(QLatin1Char(':')) || text.endsWith(QChar(0xFF1A)), qPrintable(text));
         QVERIFY2(text.size() <= 30, qPrintable(text));
         break;
     case Use::Button:

@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace tavlin;
 using namespace tavlin::test;
 
@@ -32,8 +34,6 @@ QByteArray numberedLines(int count) {
 class TestLanguageTable : public QObject {
     Q_OBJECT
 private slots:
-    void init() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
-
     void loading_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QStringList>("lines");
@@ -76,9 +76,28 @@ private slots:
         QTest::newRow("UTF-8 cut in the middle of a character")
             << QByteArray("Gr\xc3\xa1\r\n\xe2\x82")
             << QStringList{QString::fromUtf8("GrÃ¡"), QString::fromUtf8("â‚")};
-        const QByteArray tenMegabytes(10 * 1024 * 1024, 'x');
-        QTest::newRow("one line of 10 MB")
-            << tenMegabytes + "\r\nnext" << QStringList{QString::fromLatin1(tenMegabytes), "next"};
+        // 0x9F is the last character that Windows-1252 gives to the C1 range.
+        QTest::newRow("Windows-1252 0x9F") << QByteArray("\x9f"
+                                                         "ber\r\n")
+                                           << QStringList{QString::fromUtf8("Ÿber")};
+
+        // The size limit: a file of exactly that size is read whole; past it, reading stops
+        // there as at a read error, and the line cut there is dropped.
+        const qint64 limit = LanguageTable::MaxFileBytes;
+        const QByteArray longLine(limit - 6, 'x');
+        QTest::newRow("one line filling the size limit")
+            << longLine + "\r\nnext" << QStringList{QString::fromLatin1(longLine), "next"};
+        const QByteArray cutLine(limit - 4, 'x');
+        QTest::newRow("last line cut by the size limit")
+            << cutLine + "\r\nnext" << QStringList{QString::fromLatin1(cutLine)};
+        // The limit falls after the first byte of the three of "€": the complete lines are
+        // still read as UTF-8.
+        const QByteArray filler(limit - 13, 'x');
+        QTest::newRow("size limit inside a UTF-8 character")
+            << QByteArray("Gr\xc3\xa1"
+                          "fico\r\n") +
+                   filler + "\r\n\xe2\x82\xac\r\n"
+            << QStringList{QString::fromUtf8("Gráfico"), QString::fromLatin1(filler)};
     }
 
     void loading() {
@@ -101,15 +120,24 @@ private slots:
     }
 
     void missingFileGivesEmptyTable_data() {
-        QTest::addColumn<bool>("folder");
-        QTest::newRow("missing") << false;
-        QTest::newRow("a folder of that name") << true;
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("missing") << "missing";
+        QTest::newRow("a folder of that name") << "folder";
+        // Opening a pipe waits for a writer: the start-up would hang.
+        QTest::newRow("a named pipe of that name") << "pipe";
+        // A device that never ends: reading it would fill memory.
+        QTest::newRow("a link to /dev/zero") << "zero";
     }
     void missingFileGivesEmptyTable() {
-        QFETCH(bool, folder);
+        QFETCH(QString, kind);
         QTemporaryDir empty;
-        if (folder)
+        const QString path = empty.filePath(QStringLiteral("LANGUAGE.DRV"));
+        if (kind == "folder")
             QVERIFY(QDir(empty.path()).mkpath(QStringLiteral("LANGUAGE.DRV/sub")));
+        else if (kind == "pipe")
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else if (kind == "zero")
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
         LanguageTable table;
         LanguageFolder earlier(numberedLines(5));
         table.Set_Language(earlier.dir.path());
@@ -184,8 +212,23 @@ private slots:
         QCOMPARE(table.lines(), QStringList{QStringLiteral("aqui")});
     }
 
+    void incompleteReadDropsUnterminatedLine_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("cut inside a line")
+            << QByteArray("one\r\ntwo\r\nthr") << QStringList{"one", "two"};
+        // Whole, the bytes are no UTF-8; the complete line alone is.
+        QTest::newRow("cut inside a UTF-8 character")
+            << QByteArray("Gr\xc3\xa1\r\n\xe2\x82") << QStringList{QString::fromUtf8("Grá")};
+        QTest::newRow("cut between CR and LF") << QByteArray("one\r") << QStringList{"one"};
+        QTest::newRow("no complete line") << QByteArray("on") << QStringList{};
+        QTest::newRow("Windows-1252 stays Windows-1252")
+            << QByteArray("Espa\xf1ol\r\nGr\xe1") << QStringList{QString::fromUtf8("Español")};
+    }
     void incompleteReadDropsUnterminatedLine() {
-        QCOMPARE(LanguageTable::parse("one\r\ntwo\r\nthr", false), (QStringList{"one", "two"}));
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, lines);
+        QCOMPARE(LanguageTable::parse(bytes, false), lines);
     }
 };
 

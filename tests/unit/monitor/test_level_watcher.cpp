@@ -1,3 +1,4 @@
+#include "LocaleScope.h"
 #include "RunHarness.h"
 
 #include <QLocale>
@@ -39,8 +40,6 @@ struct WatcherHarness {
 class TestLevelWatcher : public QObject {
     Q_OBJECT
 private slots:
-    void init() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
-
     void levels_data() {
         QTest::addColumn<int>("load");
         QTest::addColumn<QString>("level1");
@@ -164,7 +163,7 @@ private slots:
         QFETCH(QString, level1);
         QFETCH(QString, level3);
         QFETCH(TrayPicture, picture);
-        QLocale::setDefault(QLocale(locale));
+        const LocaleScope scope{QLocale(locale)};
         WatcherHarness w(load);
         w.h.state.setTxt_Level1(level1);
         w.h.state.setTxt_Level3(level3);
@@ -178,6 +177,18 @@ private slots:
                          : picture == TrayPicture::Yellow ? AppState::Between
                                                           : AppState::Optimal;
         QCOMPARE(w.h.state.LevelFlag, flag);
+    }
+
+    void levelReadAgainWhenTheLocaleChanges() {
+        // "30,5" is no number with a decimal point, and 30.5 with a decimal comma.
+        WatcherHarness w(69);
+        w.h.state.setTxt_Level1(QStringLiteral("30,5"));
+        w.h.state.setCheck1(0);
+        w.watcher.evaluate();
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        w.watcher.evaluate();
+        QCOMPARE(w.h.tray.pictures,
+                 std::vector<TrayPicture>({TrayPicture::Red, TrayPicture::Yellow}));
     }
 
     void repeatedEvaluation_data() {

@@ -1,5 +1,6 @@
 #include "FakePlatform.h"
 #include "LoadGraph.h"
+#include "LocaleScope.h"
 #include "MemorySampler.h"
 
 #include <QImage>
@@ -12,6 +13,7 @@
 #include <limits>
 
 using namespace tavlin;
+using namespace tavlin::test;
 
 namespace {
 
@@ -72,8 +74,6 @@ QString differenceFrom(const QImage& image, const Bars& bars) {
 class TestLoadGraph : public QObject {
     Q_OBJECT
 private slots:
-    void init() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
-
     void startsEmptyWithTimerStopped() {
         Source source;
         LoadGraph graph(source.sampler);
@@ -122,7 +122,7 @@ private slots:
         QFETCH(QLocale, locale);
         QFETCH(QString, text);
         QFETCH(int, value);
-        QLocale::setDefault(locale);
+        const LocaleScope scope{locale};
         QCOMPARE(LoadGraph::loadValue(text), value);
     }
 

@@ -1,4 +1,5 @@
 #include "FakePlatform.h"
+#include "LocaleScope.h"
 #include "MemorySampler.h"
 
 #include <QLocale>
@@ -6,6 +7,7 @@
 #include <QTest>
 
 using namespace tavlin;
+using namespace tavlin::test;
 
 namespace {
 MemoryStatus status512() {
@@ -24,8 +26,6 @@ MemoryStatus status512() {
 class TestSampler : public QObject {
     Q_OBJECT
 private slots:
-    void init() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
-
     void rowsBeforeAnySample() {
         FakeMemoryServices memory;
         MemorySampler sampler(memory);
@@ -42,10 +42,16 @@ private slots:
         QCOMPARE(changed.count(), 7);
         for (int row = 0; row < 7; ++row)
             QCOMPARE(changed.at(row).at(0).toInt(), row);
-        QCOMPARE(sampler.row(0), QStringLiteral("57"));
-        QCOMPARE(sampler.row(1), QStringLiteral("536,870,912 Bytes"));
-        QCOMPARE(sampler.row(2), QStringLiteral("230,686,720 Bytes"));
-        QCOMPARE(sampler.row(5), QStringLiteral("140,737,488,289,792 Bytes"));
+        // Each row shows its own field of the report.
+        const QStringList expected = {QStringLiteral("57"),
+                                      QStringLiteral("536,870,912 Bytes"),
+                                      QStringLiteral("230,686,720 Bytes"),
+                                      QStringLiteral("1,610,612,736 Bytes"),
+                                      QStringLiteral("1,073,741,824 Bytes"),
+                                      QStringLiteral("140,737,488,289,792 Bytes"),
+                                      QStringLiteral("140,737,000,000,000 Bytes")};
+        for (int row = 0; row < 7; ++row)
+            QCOMPARE(sampler.row(row), expected.at(row));
         QCOMPARE(sampler.status(), status512());
     }
 
@@ -93,7 +99,7 @@ private slots:
     }
 
     void zeroLoadIsEmptyAndDotSeparator() {
-        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        const LocaleScope scope{QLocale(QLocale::German, QLocale::Germany)};
         FakeMemoryServices memory;
         MemoryStatus s = status512();
         s.dwMemoryLoad = 0;
@@ -102,6 +108,22 @@ private slots:
         sampler.RefreshMemStat();
         QCOMPARE(sampler.row(0), QString());
         QCOMPARE(sampler.row(1), QStringLiteral("536.870.912 Bytes"));
+    }
+
+    void localeChangeBetweenSamplesRewritesTheFigures() {
+        // The figures stay the same; their texts follow the locale of the moment.
+        FakeMemoryServices memory;
+        memory.setStatus(status512());
+        MemorySampler sampler(memory);
+        sampler.RefreshMemStat();
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        QSignalSpy changed(&sampler, &MemorySampler::rowChanged);
+        sampler.RefreshMemStat();
+        QCOMPARE(changed.count(), 6);
+        QCOMPARE(changed.at(0).at(0).toInt(), 1);
+        QCOMPARE(sampler.row(0), QStringLiteral("57"));
+        QCOMPARE(sampler.row(1), QStringLiteral("536.870.912 Bytes"));
+        QCOMPARE(sampler.row(6), QStringLiteral("140.737.000.000.000 Bytes"));
     }
 
     void granularityRow() {
@@ -132,9 +154,16 @@ private slots:
         FakeMemoryServices memory;
         MemorySampler sampler(memory);
         sampler.startTimer1();
+        QSignalSpy changed(&sampler, &MemorySampler::txtRefreshChanged);
         sampler.setTxtRefresh(text);
         QVERIFY(sampler.Timer1().isActive());
         QCOMPARE(sampler.Timer1().interval(), interval);
+        // The field keeps any text, a number or not, and announces it once.
+        QCOMPARE(sampler.txtRefresh(), text);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.at(0).at(0).toString(), text);
+        sampler.setTxtRefresh(text);
+        QCOMPARE(changed.count(), 1);
     }
 };
 

@@ -1,3 +1,4 @@
+#include "LocaleScope.h"
 #include "RunHarness.h"
 
 #include <QLocale>
@@ -22,8 +23,6 @@ class TestOptimizeEngine : public QObject {
     }
 
 private slots:
-    void init() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
-
     void refusedAfterOpeningGroup_data() {
         QTest::addColumn<QString>("txtMB");
         QTest::addColumn<qint64>("availBytes");
@@ -62,8 +61,8 @@ private slots:
         QCOMPARE(log.at(2), QStringLiteral("L60 57 %"));
         QCOMPARE(log.at(3), QStringLiteral("L30 ") + h.sampler.row(2));
         QCOMPARE(log.at(4), refusal);
-        QCOMPARE(h.panel.lblCantFree, refusal);
-        QVERIFY(h.panel.lblCantFreeVisible);
+        QCOMPARE(h.panel.lblCantFree(), refusal);
+        QVERIFY(h.panel.lblCantFreeVisible());
         QVERIFY(h.timerGraph.isActive());
         QCOMPARE(h.state.TrayOptimize, QStringLiteral("1"));
         QVERIFY(h.fake.memoryCalls().empty());
@@ -105,7 +104,7 @@ private slots:
     void silentFailure() {
         QFETCH(QString, locale);
         QFETCH(QString, txtMB);
-        QLocale::setDefault(QLocale(locale));
+        const LocaleScope scope{QLocale(locale)};
         RunHarness h;
         h.sample(57, 100 * MB);
         h.state.setTxtMB(txtMB);
@@ -115,8 +114,8 @@ private slots:
         QCOMPARE(h.engine.Optimize_RAM(), OptimizeEngine::End::Failed);
 
         QVERIFY(h.log.entries().isEmpty());
-        QVERIFY(!h.panel.lblCantFreeVisible);
-        QCOMPARE(h.panel.lblCantFree, QStringLiteral("-"));
+        QVERIFY(!h.panel.lblCantFreeVisible());
+        QCOMPARE(h.panel.lblCantFree(), QStringLiteral("-"));
         QVERIFY(h.timerGraph.isActive());
         QCOMPARE(h.state.TrayOptimize, QStringLiteral("1"));
         QVERIFY(h.fake.memoryCalls().empty());
@@ -130,7 +129,7 @@ private slots:
         h.fake.setFailReserve(true);
         h.state.setTxtMB(QStringLiteral("8796093022207"));
         h.engine.Optimize_RAM();
-        QCOMPARE(h.panel.lblBytesToFree, QStringLiteral("9,223,372,036,853,727,232"));
+        QCOMPARE(h.panel.lblBytesToFree(), QStringLiteral("9,223,372,036,853,727,232"));
         QCOMPARE(h.log.entries().last(), QStringLiteral("L94"));
     }
 
@@ -167,7 +166,7 @@ private slots:
         QFETCH(qint64, granularity);
         QFETCH(qint64, pages);
         QFETCH(qint64, bytes);
-        QLocale::setDefault(QLocale(locale));
+        const LocaleScope scope{QLocale(locale)};
         RunHarness h(194, granularity);
         h.fake.setBacked(false);
         h.sample(57, 512 * 1024);
@@ -175,9 +174,9 @@ private slots:
 
         h.engine.Optimize_RAM();
 
-        QCOMPARE(h.panel.lblPages, QLocale().toString(pages));
-        QCOMPARE(h.panel.lblBytesToFree, QLocale().toString(bytes));
-        QCOMPARE(h.panel.progressMax, int(pages));
+        QCOMPARE(h.panel.lblPages(), QLocale().toString(pages));
+        QCOMPARE(h.panel.lblBytesToFree(), QLocale().toString(bytes));
+        QCOMPARE(h.panel.progressMax(), int(pages));
         const auto& calls = h.fake.memoryCalls();
         QCOMPARE(calls.size(), std::size_t(4));
         QCOMPARE(calls.at(0).what, std::string("reserve"));
@@ -201,7 +200,7 @@ private slots:
     void completedRun() {
         RunHarness h;
         h.sample(57, 1 * MB);
-        h.panel.lblCantFreeVisible = true;
+        h.panel.setLblCantFreeVisible(true);
         h.state.setTxtMB(QStringLiteral("2"));
         // The memory that the run frees shows in the closing sample.
         h.memory.onCall = [&h](const QString& call) {
@@ -228,16 +227,16 @@ private slots:
                                          "Decommit", "Release", "Sample", "Default pointer"}));
         QVERIFY(!h.window.busy);
         QVERIFY(h.timerGraph.isActive());
-        QVERIFY(!h.panel.lblCantFreeVisible);
-        QVERIFY(h.panel.progressVisible);
-        QCOMPARE(h.panel.progressMax, 32);
+        QVERIFY(!h.panel.lblCantFreeVisible());
+        QVERIFY(h.panel.progressVisible());
+        QCOMPARE(h.panel.progressMax(), 32);
         QCOMPARE(h.panel.progressValue(), 0);
-        QCOMPARE(h.panel.lblPages, QStringLiteral("32"));
-        QCOMPARE(h.panel.lblBytesToFree, QStringLiteral("2,097,152"));
+        QCOMPARE(h.panel.lblPages(), QStringLiteral("32"));
+        QCOMPARE(h.panel.lblBytesToFree(), QStringLiteral("2,097,152"));
         // The commit names the block by the address that the reservation returned.
         const std::uintptr_t base = h.fake.memoryCalls().at(1).address;
         QVERIFY(base != 0);
-        QCOMPARE(h.panel.lblBaseAddr, QLocale().toString(qulonglong(base)));
+        QCOMPARE(h.panel.lblBaseAddr(), QLocale().toString(qulonglong(base)));
 
         // Value 0 before the work; the granules written, read when the work has ended (the
         // recording window runs it inline); then back to 0.
@@ -325,17 +324,17 @@ private slots:
         h.sample(57, 1 * MB);
         h.fake.setFailReserve(true);
         h.state.setTxtMB(QStringLiteral("2"));
-        h.panel.lblBaseAddr = QStringLiteral("12,345");
+        h.panel.setLblBaseAddr(QStringLiteral("12,345"));
         h.timerGraph.stop();
 
         h.engine.Optimize_RAM();
 
         QCOMPARE(h.log.entries().size(), 5);
         QCOMPARE(h.log.entries().last(), QStringLiteral("L94"));
-        QCOMPARE(h.panel.lblCantFree, QStringLiteral("L94"));
-        QVERIFY(h.panel.lblCantFreeVisible);
+        QCOMPARE(h.panel.lblCantFree(), QStringLiteral("L94"));
+        QVERIFY(h.panel.lblCantFreeVisible());
         QCOMPARE(h.window.busyChanges, 0);
-        QCOMPARE(h.panel.lblBaseAddr, QStringLiteral("12,345"));
+        QCOMPARE(h.panel.lblBaseAddr(), QStringLiteral("12,345"));
         QCOMPARE(h.callsOf("commit"), 0);
         QCOMPARE(h.callsOf("release"), 0);
         QVERIFY(h.timerGraph.isActive());
@@ -363,8 +362,8 @@ private slots:
         QVERIFY(h.fake.liveBlocks().empty());
         QVERIFY(!h.window.busy);
         QCOMPARE(h.log.entries().last(), QStringLiteral("L94"));
-        QCOMPARE(h.panel.lblCantFree, QStringLiteral("L94"));
-        QVERIFY(h.panel.lblCantFreeVisible);
+        QCOMPARE(h.panel.lblCantFree(), QStringLiteral("L94"));
+        QVERIFY(h.panel.lblCantFreeVisible());
         QVERIFY(h.timerGraph.isActive());
         QCOMPARE(h.state.TrayOptimize, QStringLiteral("1"));
 
@@ -372,7 +371,7 @@ private slots:
         h.fake.setFailCommit(false);
         h.engine.Optimize_RAM();
         QCOMPARE(h.log.entries().last(), QStringLiteral("L61 57 %"));
-        QVERIFY(!h.panel.lblCantFreeVisible);
+        QVERIFY(!h.panel.lblCantFreeVisible());
     }
 
     void failureWhileCommittedReleasesTheBlock_data() { workPlaces(); }
@@ -399,7 +398,7 @@ private slots:
         QCOMPARE(h.fake.memoryCalls().back().address, h.fake.memoryCalls().at(1).address);
         QVERIFY(h.fake.liveBlocks().empty());
         QCOMPARE(h.log.entries().size(), 4);
-        QVERIFY(!h.panel.lblCantFreeVisible);
+        QVERIFY(!h.panel.lblCantFreeVisible());
         QVERIFY(h.timerGraph.isActive());
         QCOMPARE(h.state.TrayOptimize, QStringLiteral("1"));
         QVERIFY(!h.engine.running());
@@ -440,7 +439,7 @@ private slots:
 
         // The entries written before the lookup stay; nothing else is shown or logged.
         QCOMPARE(h.log.entries().size(), logEntries);
-        QVERIFY(!h.panel.lblCantFreeVisible);
+        QVERIFY(!h.panel.lblCantFreeVisible());
         QVERIFY(h.timerGraph.isActive());
         QVERIFY(!h.window.busy);
         QCOMPARE(h.state.TrayOptimize, QStringLiteral("1"));
@@ -459,7 +458,7 @@ private slots:
 
         h.engine.Optimize_RAM();
 
-        QCOMPARE(h.journal.mid(h.journal.size() - 2), QStringList({"Minimise", "Hide"}));
+        QCOMPARE(h.journal.mid(h.journal.size() - 2), QStringList({"Minimise", "HideToTray"}));
         QVERIFY(!h.window.shown);
         QVERIFY(h.window.minimised);
         QCOMPARE(h.state.TrayOptimize, QStringLiteral("0"));
@@ -478,7 +477,7 @@ private slots:
         QVERIFY(h.window.shown);
         QVERIFY(!h.window.minimised);
         QCOMPARE(h.state.TrayOptimize, QStringLiteral("1"));
-        QVERIFY(h.panel.lblCantFreeVisible);
+        QVERIFY(h.panel.lblCantFreeVisible());
 
         h.fake.setFailReserve(false);
         h.engine.Optimize_RAM();

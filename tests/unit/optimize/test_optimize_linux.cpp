@@ -12,8 +12,6 @@ using namespace tavlin::test;
 class TestOptimizeLinux : public QObject {
     Q_OBJECT
 private slots:
-    void init() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
-
     void blockBeyondWhatCanBeBackedIsRefused() {
         LinuxMemoryServices system;
         RunHarness h(194, 0, &system);
@@ -32,9 +30,9 @@ private slots:
         QCOMPARE(h.journal, QStringList({"Sample", "Reserve", "Repaint", "Busy", "Commit",
                                          "Release", "Default pointer"}));
         QCOMPARE(h.log.entries().last(), QStringLiteral("L94"));
-        QCOMPARE(h.panel.lblCantFree, QStringLiteral("L94"));
-        QVERIFY(h.panel.lblCantFreeVisible);
-        QCOMPARE(h.panel.lblBytesToFree, QLocale().toString(qint64(sizeMB * MB)));
+        QCOMPARE(h.panel.lblCantFree(), QStringLiteral("L94"));
+        QVERIFY(h.panel.lblCantFreeVisible());
+        QCOMPARE(h.panel.lblBytesToFree(), QLocale().toString(qint64(sizeMB * MB)));
         QVERIFY(h.timerGraph.isActive());
     }
 };

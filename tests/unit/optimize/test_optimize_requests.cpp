@@ -1,3 +1,4 @@
+#include "LocaleScope.h"
 #include "RunHarness.h"
 
 #include <QLocale>
@@ -9,8 +10,6 @@ using namespace tavlin::test;
 class TestOptimizeRequests : public QObject {
     Q_OBJECT
 private slots:
-    void init() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
-
     void sizeList_data() {
         QTest::addColumn<qint64>("totalMB");
         QTest::addColumn<QStringList>("entries");
@@ -30,18 +29,18 @@ private slots:
         QFETCH(qint64, totalMB);
         QFETCH(QStringList, entries);
         RunHarness h;
-        h.panel.Combo1 = QStringList{"stale"};
+        h.panel.setCombo1(QStringList{"stale"});
         h.sample(57, 100 * MB, totalMB * MB);
         h.requests.Set_ComboMemory();
-        QCOMPARE(h.panel.Combo1, entries);
-        QCOMPARE(h.panel.Combo1Index, -1);
+        QCOMPARE(h.panel.Combo1(), entries);
+        QCOMPARE(h.panel.Combo1Index(), -1);
     }
 
     void sizeListBeforeAnySample() {
         // Row 1 holds no number yet: the list still offers its first size.
         RunHarness h;
         h.requests.Set_ComboMemory();
-        QCOMPARE(h.panel.Combo1, QStringList{"8"});
+        QCOMPARE(h.panel.Combo1(), QStringList{"8"});
     }
 
     void availableMB_data() {
@@ -58,7 +57,7 @@ private slots:
         QFETCH(QString, locale);
         QFETCH(qint64, availBytes);
         QFETCH(qint64, expected);
-        QLocale::setDefault(QLocale(locale));
+        const LocaleScope scope{QLocale(locale)};
         RunHarness h;
         h.sample(57, availBytes);
         QVERIFY(h.sampler.row(2).endsWith(QLatin1String(" Bytes")));
@@ -120,7 +119,7 @@ private slots:
         QFETCH(QString, locale);
         QFETCH(QString, text1);
         QFETCH(bool, sampled);
-        QLocale::setDefault(QLocale(locale));
+        const LocaleScope scope{QLocale(locale)};
         RunHarness h;
         if (sampled)
             h.sample(57, 100 * MB);
@@ -151,7 +150,7 @@ private slots:
         QFETCH(QString, locale);
         QFETCH(QString, text1);
         QFETCH(QString, txtMB);
-        QLocale::setDefault(QLocale(locale));
+        const LocaleScope scope{QLocale(locale)};
         RunHarness h;
         h.sample(57, 100 * MB);
         h.state.setText1(text1);
@@ -249,8 +248,8 @@ private slots:
 
         QVERIFY(h.requests.Combo1_Click(3));
 
-        QCOMPARE(h.panel.Combo1.at(3), QStringLiteral("64"));
-        QCOMPARE(h.panel.Combo1Index, 3);
+        QCOMPARE(h.panel.Combo1().at(3), QStringLiteral("64"));
+        QCOMPARE(h.panel.Combo1Index(), 3);
         QCOMPARE(h.state.txtMB(), QStringLiteral("364"));
         QVERIFY(graphRanDuringRun);
         QCOMPARE(h.fake.memoryCalls().front().size, 364 * MB);
@@ -304,9 +303,9 @@ private slots:
                 windowDuringRun.indexOf(QStringLiteral("Show")));
         QCOMPARE(flagDuringRun, QStringLiteral("1"));
         QCOMPARE(h.state.txtMB(), txtMB);
-        QCOMPARE(h.panel.Combo1Index, selected);
+        QCOMPARE(h.panel.Combo1Index(), selected);
         QCOMPARE(h.log.entries().last(), QStringLiteral("L61 57 %"));
-        QCOMPARE(h.journal.mid(h.journal.size() - 2), QStringList({"Minimise", "Hide"}));
+        QCOMPARE(h.journal.mid(h.journal.size() - 2), QStringList({"Minimise", "HideToTray"}));
         QVERIFY(!h.window.shown);
         QCOMPARE(h.state.TrayOptimize, QStringLiteral("0"));
     }
@@ -323,8 +322,8 @@ private slots:
         QVERIFY(h.window.shown);
         QVERIFY(!h.window.minimised);
         QCOMPARE(h.state.TrayOptimize, QStringLiteral("1"));
-        QCOMPARE(h.panel.lblCantFree, QStringLiteral("L94"));
-        QVERIFY(h.panel.lblCantFreeVisible);
+        QCOMPARE(h.panel.lblCantFree(), QStringLiteral("L94"));
+        QVERIFY(h.panel.lblCantFreeVisible());
     }
 
     void trayQuickSizeOutsideMenu() {

@@ -48,6 +48,10 @@ void TestCgroupParser::parseProcSelfCgroup_data() {
     QTest::newRow("hybrid: memory stays on version 1")
         << QByteArray("4:memory:/docker/4f2a\n1:name=systemd:/x\n0::/other\n")
         << v1("/docker/4f2a");
+    // The unified line may come first; the version 1 memory line still wins.
+    QTest::newRow("hybrid: unified line first, memory stays on version 1")
+        << QByteArray("0::/other\n4:memory:/docker/4f2a\n1:name=systemd:/x\n")
+        << v1("/docker/4f2a");
     QTest::newRow("hybrid without a memory controller")
         << QByteArray("3:cpu,cpuacct:/a\n0::/b\n") << v2("/b");
     QTest::newRow("memory mounted with another controller")

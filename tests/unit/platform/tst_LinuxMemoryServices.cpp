@@ -59,10 +59,10 @@ QString mappingPermissions(std::uintptr_t address) {
 }
 
 qint64 realVmSizeBytes() {
-    const QByteArray status = tavlin::test::readFile("/proc/self/status");
-    return tavlin::parseVmSizeKiB(std::string_view(status.constData(), status.size()))
+    const QByteArray statm = tavlin::test::readFile("/proc/self/statm");
+    return tavlin::parseStatmSizePages(std::string_view(statm.constData(), statm.size()))
                .value_or(-1) *
-           1024;
+           pageSize();
 }
 
 } // namespace
@@ -133,9 +133,9 @@ void TestLinuxMemoryServices::statusFromTree() {
     QCOMPARE(status.dwAvailPhys, availPhys);
     QCOMPARE(status.dwTotalPageFile, totalPageFile);
     QCOMPARE(status.dwAvailPageFile, availPageFile);
-    // Every tree's process maps 1 GiB (VmSize).
-    QVERIFY(status.dwTotalVirtual > 1 * GiB);
-    QCOMPARE(status.dwAvailVirtual, status.dwTotalVirtual - 1 * GiB);
+    // Every tree's process maps 262144 pages (1 GiB with 4 KiB pages).
+    QVERIFY(status.dwTotalVirtual > 262144 * pageSize());
+    QCOMPARE(status.dwAvailVirtual, status.dwTotalVirtual - 262144 * pageSize());
 }
 
 void TestLinuxMemoryServices::cgroupFileGoneFallsBackToMachine_data() {
@@ -283,7 +283,7 @@ void TestLinuxMemoryServices::realBlockLifecycle() {
     const qint64 bytes = 1 * MiB;
     const qint64 page = services.allocationGranularity();
     const MemoryStatus status = services.globalMemoryStatus();
-    if (!LinuxMemoryServices::commitFits(status, bytes))
+    if (!tavlin::LinuxVirtualMemory::commitFits(status, bytes))
         QSKIP("this machine has too little memory free to commit 1 MiB safely");
 
     const std::uintptr_t base = services.virtualAlloc(0, bytes, Mem::Reserve, kProtect);
@@ -374,7 +374,7 @@ void TestLinuxMemoryServices::freeMisuseRefused() {
     QFETCH(uint, type);
     LinuxMemoryServices services;
     const qint64 page = services.allocationGranularity();
-    if (!LinuxMemoryServices::commitFits(services.globalMemoryStatus(), 4 * page))
+    if (!tavlin::LinuxVirtualMemory::commitFits(services.globalMemoryStatus(), 4 * page))
         QSKIP("this machine has too little memory free to commit four pages safely");
     const std::uintptr_t block =
         services.virtualAlloc(0, 4 * page, Mem::Reserve | Mem::Commit, kProtect);

@@ -27,8 +27,8 @@ class TestMemInfoParser : public QObject {
 private slots:
     void parseMemInfo_data();
     void parseMemInfo();
-    void parseVmSizeKiB_data();
-    void parseVmSizeKiB();
+    void parseStatmSizePages_data();
+    void parseStatmSizePages();
 };
 
 void TestMemInfoParser::parseMemInfo_data() {
@@ -81,24 +81,34 @@ void TestMemInfoParser::parseMemInfo() {
     }
 }
 
-void TestMemInfoParser::parseVmSizeKiB_data() {
+void TestMemInfoParser::parseStatmSizePages_data() {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<std::optional<std::int64_t>>("expected");
 
-    QTest::newRow("status of a process")
-        << fixture("machine/proc/self/status") << std::optional<std::int64_t>(1048576);
-    // Kernel threads have no VmSize line.
-    QTest::newRow("no VmSize line")
-        << QByteArray("Name:\tkthreadd\nState:\tS (sleeping)\n") << std::optional<std::int64_t>();
-    QTest::newRow("VmSize garbled")
-        << QByteArray("VmSize:\t ? kB\n") << std::optional<std::int64_t>();
+    QTest::newRow("statm of a process")
+        << fixture("machine/proc/self/statm") << std::optional<std::int64_t>(262144);
+    QTest::newRow("size alone with a line end")
+        << QByteArray("77\n") << std::optional<std::int64_t>(77);
+    QTest::newRow("size alone at the end") << QByteArray("77") << std::optional<std::int64_t>(77);
+    // Kernel threads map nothing.
+    QTest::newRow("kernel thread")
+        << QByteArray("0 0 0 0 0 0 0\n") << std::optional<std::int64_t>(0);
+    QTest::newRow("empty") << QByteArray() << std::optional<std::int64_t>();
+    QTest::newRow("garbled size") << QByteArray("12x 5 3 1 0 4 0\n")
+                                  << std::optional<std::int64_t>();
+    QTest::newRow("negative size")
+        << QByteArray("-1 5 3 1 0 4 0\n") << std::optional<std::int64_t>();
+    QTest::newRow("leading blank") << QByteArray(" 12 5\n") << std::optional<std::int64_t>();
+    QTest::newRow("beyond 64 bits")
+        << QByteArray("99999999999999999999 1\n") << std::optional<std::int64_t>();
 }
 
-void TestMemInfoParser::parseVmSizeKiB() {
+void TestMemInfoParser::parseStatmSizePages() {
     QFETCH(QByteArray, text);
     QFETCH(std::optional<std::int64_t>, expected);
 
-    QCOMPARE(tavlin::parseVmSizeKiB(std::string_view(text.constData(), text.size())), expected);
+    QCOMPARE(tavlin::parseStatmSizePages(std::string_view(text.constData(), text.size())),
+             expected);
 }
 
 QTEST_GUILESS_MAIN(TestMemInfoParser)

@@ -1,5 +1,6 @@
 #include "AppState.h"
 #include "LanguageTable.h"
+#include "LocaleScope.h"
 #include "OptionsFile.h"
 #include "RecordingPorts.h"
 #include "TestSupport.h"
@@ -90,8 +91,6 @@ private:
 class TestOptionsFile : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
-
     void startValuesSaveAndLoadBackUnchanged() {
         QTemporaryDir dir;
         LanguageTable table;
@@ -217,12 +216,13 @@ private slots:
         QFETCH(int, check1);
         QFETCH(int, check2);
         QFETCH(int, check3);
-        QLocale::setDefault(QLocale(locale));
         QTemporaryDir dir;
         QVERIFY(writeFile(dir.filePath("TAVLIN.INI"), content));
         AppState state;
-        Options_Load(state, dir.path());
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        {
+            const LocaleScope scope{QLocale(locale)};
+            Options_Load(state, dir.path());
+        }
         compareSettings(state, {level1, level3, text1, check1, check2, check3});
     }
 

@@ -1,0 +1,20 @@
+# Cross build for 64-bit Windows with Debian's mingw-w64 compilers (g++-mingw-w64-x86-64-posix):
+# the "posix" thread model, which std::thread and std::mutex need, and a static runtime, so
+# that the programs run on any Windows (and under Wine) without MinGW's DLLs beside them.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+
+set(TAVLIN_MINGW_TRIPLE x86_64-w64-mingw32)
+set(CMAKE_C_COMPILER ${TAVLIN_MINGW_TRIPLE}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${TAVLIN_MINGW_TRIPLE}-g++-posix)
+set(CMAKE_RC_COMPILER ${TAVLIN_MINGW_TRIPLE}-windres)
+
+# Libraries and headers come from the MinGW tree only, never from the Linux system.
+set(CMAKE_FIND_ROOT_PATH /usr/${TAVLIN_MINGW_TRIPLE})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# libgcc, libstdc++ and winpthread linked in.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")

@@ -1,0 +1,14 @@
+#include "Platform.h"
+
+#include "WindowsInstanceLock.h"
+#include "WindowsMemoryServices.h"
+#include "WindowsOsInfo.h"
+
+namespace tavlin {
+
+Platform createSystemPlatform() {
+    return Platform{std::make_unique<WindowsMemoryServices>(),
+                    std::make_unique<WindowsInstanceLock>(), std::make_unique<WindowsOsInfo>()};
+}
+
+} // namespace tavlin

@@ -1,0 +1,75 @@
+#include "ConfigPanel.h"
+
+#include "FieldBinding.h"
+#include "NamedControls.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace tavlin {
+
+ConfigPanel::ConfigPanel(AppState& state, QWidget* parent) : QWidget(parent) {
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(4);
+    grid->setColumnStretch(1, 1);
+
+    auto* level1 = numberField(QStringLiteral("txt_Level1"), LevelLength, this);
+    auto* level3 = numberField(QStringLiteral("txt_Level3"), LevelLength, this);
+    auto* text1 = numberField(QStringLiteral("Text1"), Text1Length, this);
+
+    auto* emergency =
+        namedLabel(QStringLiteral("lbl_Emergency"), QStringLiteral("Nivel de emergencia:"), this);
+    emergency->setBuddy(level1);
+    auto* optimal =
+        namedLabel(QStringLiteral("lbl_Optimal"), QStringLiteral("Nivel optimo:"), this);
+    optimal->setBuddy(level3);
+
+    grid->addWidget(namedPicture(QStringLiteral("Image4"), QStringLiteral(":/assets/tray_red.png"),
+                                 QSize(16, 16), this),
+                    0, 0);
+    grid->addWidget(emergency, 0, 1);
+    grid->addWidget(level1, 0, 2);
+    grid->addWidget(namedLabel(QStringLiteral("Label9"), QStringLiteral("%"), this), 0, 3);
+    grid->addWidget(namedPicture(QStringLiteral("Image6"),
+                                 QStringLiteral(":/assets/tray_green.png"), QSize(16, 16), this),
+                    1, 0);
+    grid->addWidget(optimal, 1, 1);
+    grid->addWidget(level3, 1, 2);
+    grid->addWidget(namedLabel(QStringLiteral("Label10"), QStringLiteral("%"), this), 1, 3);
+
+    static const char* const checkCaptions[3] = {
+        "Optimizar memoria tras alcanzar el nivel de emergencia:",
+        "Iniciar autom\u00e1ticamente al arranque", "Minimizado"};
+    QCheckBox* check[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        check[i] = new QCheckBox(QString::fromUtf8(checkCaptions[i]), this);
+        check[i]->setObjectName(QStringLiteral("Check%1").arg(i + 1));
+    }
+    // The caption of Check1 is long in most languages: its field stands below it, in the
+    // column of the level fields.
+    grid->addWidget(check[0], 2, 0, 1, 4);
+    grid->addWidget(text1, 3, 2);
+    grid->addWidget(namedLabel(QStringLiteral("Label14"), QStringLiteral("MB"), this), 3, 3);
+    grid->addWidget(check[1], 4, 0, 1, 4);
+    grid->addWidget(check[2], 5, 0, 1, 4);
+
+    auto* command2 = new QPushButton(QStringLiteral("&Save"), this);
+    command2->setObjectName(QStringLiteral("Command2"));
+    grid->setRowStretch(6, 1);
+    grid->addWidget(command2, 7, 0, 1, 4, Qt::AlignRight);
+
+    bindTextField(*level1, LevelLength, state, AppState::Field::Level1);
+    bindTextField(*level3, LevelLength, state, AppState::Field::Level3);
+    bindTextField(*text1, Text1Length, state, AppState::Field::Text1);
+    bindCheckBox(*check[0], state, AppState::Field::Check1);
+    bindCheckBox(*check[1], state, AppState::Field::Check2);
+    bindCheckBox(*check[2], state, AppState::Field::Check3);
+    connect(command2, &QPushButton::clicked, this, &ConfigPanel::saveClicked);
+}
+
+} // namespace tavlin

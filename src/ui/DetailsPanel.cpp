@@ -1,0 +1,102 @@
+#include "DetailsPanel.h"
+
+#include "LevelWatcher.h"
+#include "MemorySampler.h"
+#include "NamedControls.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+
+namespace tavlin {
+
+DetailsPanel::DetailsPanel(MemorySampler& sampler, LevelWatcher& watcher, QWidget* parent)
+    : QWidget(parent), m_sampler(sampler) {
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(1);
+    grid->setColumnStretch(1, 1);
+
+    for (int row = 0; row < 9; ++row)
+        m_caption[row] =
+            namedLabel(QStringLiteral("lblCaption(%1)").arg(row), QStringLiteral("Label1"), this);
+    m_caption[8]->setText(QStringLiteral("Available memory"));
+    for (int row = 0; row < 8; ++row) {
+        m_memStat[row] = namedLabel(QStringLiteral("lblMemStat(%1)").arg(row), QString(), this);
+        m_memStat[row]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        // A "&" in a caption marks an access key; the value beside it is its partner.
+        m_caption[row]->setBuddy(m_memStat[row]);
+    }
+
+    m_progressBar2 = new QProgressBar(this);
+    m_progressBar2->setObjectName(QStringLiteral("ProgressBar2"));
+    m_progressBar2->setRange(0, 100);
+    m_progressBar2->setTextVisible(false);
+    m_progressBar2->setFixedHeight(14);
+    m_caption[8]->setBuddy(m_progressBar2);
+
+    // Row 0 and its "%" stand together at the right, under the byte figures.
+    auto* loadRow = new QHBoxLayout;
+    loadRow->setSpacing(3);
+    loadRow->addStretch();
+    loadRow->addWidget(m_memStat[0]);
+    loadRow->addWidget(namedLabel(QStringLiteral("Label12"), QStringLiteral("%"), this));
+
+    // From the top: row 1, row 0, the free-memory bar, rows 2 and 3; the hidden rows below.
+    grid->addWidget(m_caption[1], 0, 0);
+    grid->addWidget(m_memStat[1], 0, 1);
+    grid->addWidget(m_caption[0], 1, 0);
+    grid->addLayout(loadRow, 1, 1);
+    grid->addWidget(m_caption[8], 2, 0);
+    grid->addWidget(m_progressBar2, 2, 1);
+    grid->addWidget(m_caption[2], 3, 0);
+    grid->addWidget(m_memStat[2], 3, 1);
+    grid->addWidget(m_caption[3], 4, 0);
+    grid->addWidget(m_memStat[3], 4, 1);
+    for (int row = 4; row < 8; ++row) {
+        grid->addWidget(m_caption[row], row + 1, 0);
+        grid->addWidget(m_memStat[row], row + 1, 1);
+        m_caption[row]->hide();
+        m_memStat[row]->hide();
+    }
+
+    auto* refreshLabel = namedLabel(QStringLiteral("Label1"),
+                                    QStringLiteral("&Display Refresh interval (msec)"), this);
+    m_txtRefresh = new QLineEdit(this);
+    m_txtRefresh->setObjectName(QStringLiteral("txtRefresh"));
+    refreshLabel->setBuddy(m_txtRefresh);
+    grid->addWidget(refreshLabel, 9, 0);
+    grid->addWidget(m_txtRefresh, 9, 1);
+    refreshLabel->hide();
+    m_txtRefresh->hide();
+    grid->setRowStretch(10, 1);
+
+    connect(&m_sampler, &MemorySampler::rowChanged, this, &DetailsPanel::showRow);
+    for (int row = 0; row < MemorySampler::RowCount; ++row)
+        showRow(row);
+
+    // The sampler holds the interval's one copy; the hidden field shows it and hands on what
+    // is typed into it.
+    m_txtRefresh->setText(m_sampler.txtRefresh());
+    connect(&m_sampler, &MemorySampler::txtRefreshChanged, m_txtRefresh,
+            [this](const QString& text) {
+                // The text typed comes back here; setting it again would move the cursor.
+                if (m_txtRefresh->text() != text)
+                    m_txtRefresh->setText(text);
+            });
+    connect(m_txtRefresh, &QLineEdit::textEdited, &m_sampler, &MemorySampler::setTxtRefresh);
+
+    connect(&watcher, &LevelWatcher::freePercentChanged, m_progressBar2, &QProgressBar::setValue);
+    m_progressBar2->setValue(watcher.ProgressBar2());
+}
+
+void DetailsPanel::showRow(int row) {
+    m_memStat.at(row)->setText(m_sampler.row(row));
+    if (row == 7)
+        m_caption.at(7)->setText(m_sampler.granularityCaption());
+}
+
+} // namespace tavlin

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "AppState.h"
+
+class QCheckBox;
+class QLineEdit;
+
+namespace tavlin {
+
+/// Ties the fields and check boxes of the main window's panels to the application state, which
+/// holds their one copy: the control shows the state now and after each change, and what the
+/// user types or clicks is written to the state at once.
+
+/// Shows `text` in `edit`. `typedLength` is what the user may type; a longer text that the
+/// program set is shown whole rather than cut.
+void showFieldText(QLineEdit& edit, int typedLength, const QString& text);
+/// Binds `edit` to the text field `field` (Level1, Level3, Text1 or TxtMB) of `state`.
+void bindTextField(QLineEdit& edit, int typedLength, AppState& state, AppState::Field field);
+/// Binds `box` to the check state `field` (Check1, Check2 or Check3) of `state`: 0 unchecked,
+/// 1 checked, 2 greyed. The user's clicks only ever check or clear.
+void bindCheckBox(QCheckBox& box, AppState& state, AppState::Field field);
+
+} // namespace tavlin

@@ -1,0 +1,155 @@
+#include "LinuxMemoryReport.h"
+
+#include "TestSupport.h"
+
+#include <QtTest>
+
+#include <sys/inotify.h>
+#include <unistd.h>
+
+using tavlin::LinuxMemoryReport;
+using tavlin::MemoryStatus;
+
+namespace {
+
+constexpr qint64 MiB = 1024 * 1024;
+constexpr qint64 GiB = 1024 * MiB;
+
+QString tree(const QString& name) {
+    return tavlin::test::fixturesDir() + "/platform/" + name;
+}
+
+bool copyTree(const QString& from, const QString& to) {
+    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        if (!tavlin::test::writeFile(to + source.mid(from.size()), tavlin::test::readFile(source)))
+            return false;
+    }
+    return true;
+}
+
+LinuxMemoryReport reportOn(const QString& root) {
+    return LinuxMemoryReport((root + "/proc").toStdString(), (root + "/sys").toStdString());
+}
+
+/// The names of the files opened in one folder while it is watched.
+class OpenWatch {
+public:
+    explicit OpenWatch(const QString& folder)
+        : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)),
+          m_watch(::inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), IN_OPEN)) {}
+    ~OpenWatch() { ::close(m_fd); }
+    bool valid() const { return m_fd >= 0 && m_watch >= 0; }
+    /// The files opened since the last call, sorted, each once.
+    QStringList opened() {
+        QStringList names;
+        alignas(inotify_event) char buffer[4096];
+        for (;;) {
+            const ssize_t got = ::read(m_fd, buffer, sizeof buffer);
+            if (got <= 0)
+                break;
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->len > 0 && !names.contains(QString::fromUtf8(event->name)))
+                    names.append(QString::fromUtf8(event->name));
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        }
+        names.sort();
+        return names;
+    }
+
+private:
+    int m_fd;
+    int m_watch;
+};
+
+} // namespace
+
+/// The memory report's reading: what it reads at each sample, and how it follows the process
+/// from one group to another. The figures themselves: tst_MemoryStatusComposer and
+/// tst_LinuxMemoryServices.
+class TestLinuxMemoryReport : public QObject {
+    Q_OBJECT
+
+private slots:
+    void readsOnlyTheLimitOfGroupsThatDoNotBind_data();
+    void readsOnlyTheLimitOfGroupsThatDoNotBind();
+    void followsTheProcessToAnotherGroup();
+    void realSystemReport();
+};
+
+void TestLinuxMemoryReport::readsOnlyTheLimitOfGroupsThatDoNotBind_data() {
+    QTest::addColumn<QString>("tree");
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<QStringList>("opened");
+
+    QTest::newRow("v2 no limit") << "cgroup-v2-max"
+                                 << "sys/fs/cgroup/app.scope" << QStringList{"memory.max"};
+    QTest::newRow("v1 no limit (9223372036854771712)")
+        << "cgroup-v1-unlimited"
+        << "sys/fs/cgroup/memory/docker/4f2a" << QStringList{"memory.limit_in_bytes"};
+    QTest::newRow("v2 limit that binds")
+        << "cgroup-v2-limited"
+        << "sys/fs/cgroup/tavlin.slice/app.scope"
+        << QStringList{"memory.current", "memory.max", "memory.stat", "memory.swap.current",
+                       "memory.swap.max"};
+    QTest::newRow("v1 limit that binds")
+        << "cgroup-v1-limited"
+        << "sys/fs/cgroup/memory/docker/4f2a"
+        << QStringList{"memory.limit_in_bytes", "memory.memsw.limit_in_bytes",
+                       "memory.memsw.usage_in_bytes", "memory.stat", "memory.usage_in_bytes"};
+}
+
+void TestLinuxMemoryReport::readsOnlyTheLimitOfGroupsThatDoNotBind() {
+    QFETCH(QString, tree);
+    QFETCH(QString, group);
+    QFETCH(QStringList, opened);
+    LinuxMemoryReport report = reportOn(::tree(tree));
+    OpenWatch watch(::tree(tree) + "/" + group);
+    QVERIFY(watch.valid());
+
+    for (int sample = 0; sample < 2; ++sample) {
+        report.read();
+        QCOMPARE(watch.opened(), opened);
+    }
+}
+
+void TestLinuxMemoryReport::followsTheProcessToAnotherGroup() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(copyTree(::tree("cgroup-v2-limited"), dir.path()));
+    // A second group beside the first: 1 GiB limit, 512 MiB held, no swap account.
+    const QString other = dir.filePath("sys/fs/cgroup/tavlin.slice/other.scope/");
+    QVERIFY(tavlin::test::writeFile(other + "memory.max", "1073741824\n"));
+    QVERIFY(tavlin::test::writeFile(other + "memory.current", "536870912\n"));
+    QVERIFY(tavlin::test::writeFile(other + "memory.stat", "anon 536870912\ninactive_file 0\n"));
+    LinuxMemoryReport report = reportOn(dir.path());
+    const QString selfCgroup = dir.filePath("proc/self/cgroup");
+
+    QCOMPARE(report.read().dwTotalPhys, 2 * GiB);
+    QVERIFY(tavlin::test::writeFile(selfCgroup, "0::/tavlin.slice/other.scope\n"));
+    MemoryStatus status = report.read();
+    QCOMPARE(status.dwTotalPhys, 1 * GiB);
+    QCOMPARE(status.dwAvailPhys, 512 * MiB);
+    QVERIFY(tavlin::test::writeFile(selfCgroup, "0::/\n"));
+    QCOMPARE(report.read().dwTotalPhys, 16 * GiB);
+    QVERIFY(tavlin::test::writeFile(selfCgroup, "0::/tavlin.slice/app.scope\n"));
+    QCOMPARE(report.read().dwTotalPhys, 2 * GiB);
+}
+
+void TestLinuxMemoryReport::realSystemReport() {
+    // The real /proc and /sys, sample after sample from the files kept open.
+    LinuxMemoryReport report;
+    for (int sample = 0; sample < 3; ++sample) {
+        const MemoryStatus status = report.read();
+        QVERIFY(status.dwTotalPhys > 0);
+        QVERIFY(status.dwAvailPhys > 0 && status.dwAvailPhys <= status.dwTotalPhys);
+        QVERIFY(status.dwMemoryLoad >= 0 && status.dwMemoryLoad <= 100);
+        QVERIFY(status.dwAvailVirtual > 0 && status.dwAvailVirtual < status.dwTotalVirtual);
+    }
+}
+
+QTEST_GUILESS_MAIN(TestLinuxMemoryReport)
+#include "tst_LinuxMemoryReport.moc"
