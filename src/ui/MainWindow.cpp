@@ -1,5 +1,6 @@
-// Positions are logical pixels of the fixed 362 x 465 client area; inside the panels, layouts
-// place the controls so that the texts of every language find their room.
+// Positions are logical pixels of the client area. The window is 362 x 465 at least and grows
+// when the desktop's font or a language's texts need more: the frames take the size their
+// layouts ask for, and the header and footer stretch across the width.
 
 #include "MainWindow.h"
 
@@ -13,7 +14,6 @@
 #include "Shape.h"
 
 #include <QCloseEvent>
-#include <QFontDatabase>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -38,7 +38,15 @@ constexpr int ButtonSize = 38;
 constexpr int BandTop = ButtonTop + ButtonSize + 2;
 constexpr int BandHeight = 4;
 constexpr int FooterHeight = 32;
-constexpr int FooterTop = MainWindow::ClientHeight - FooterHeight;
+/// Space between the footer band's edge and its close button, above and below.
+constexpr int FooterPadding = 4;
+/// The frames' distance from the window's left and right edges.
+constexpr int FrameLeft = 4;
+/// Space between the frames, and between them and the bands.
+constexpr int FrameGap = 2;
+constexpr int PanelTop = BandTop + BandHeight + 4;
+/// The graph frame's least height, in lines of the interface font.
+constexpr int GraphLines = 6;
 /// Space between a frame's border and its panel, left and right.
 constexpr int PanelMargin = 8;
 
@@ -57,7 +65,6 @@ MainWindow::MainWindow(AppState& state, MemorySampler& sampler, LevelWatcher& wa
     icon.addFile(QStringLiteral(":/assets/tavlin-48.png"), QSize(48, 48));
     icon.addFile(QStringLiteral(":/assets/tavlin-32.png"), QSize(32, 32));
     setWindowIcon(icon);
-    setFixedSize(ClientWidth, ClientHeight);
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
@@ -86,7 +93,7 @@ MainWindow::MainWindow(AppState& state, MemorySampler& sampler, LevelWatcher& wa
     m_frameLog->hide();
     buildFooter();
     applyFonts();
-    placeFrames();
+    fitToContents();
 
     connect(m_coolButton[0], &QToolButton::clicked, this, &MainWindow::CoolButton1_Click);
     connect(m_coolButton[1], &QToolButton::clicked, this, &MainWindow::CoolButton2_Click);
@@ -104,9 +111,8 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::buildHeader() {
     const QColor orange = QColor::fromRgb(Orange);
-    auto* band = new Shape(Shape::Kind::Rectangle, orange, this);
-    band->setObjectName(QStringLiteral("Shape1"));
-    band->setGeometry(0, 0, ClientWidth, HeaderHeight);
+    m_header = new Shape(Shape::Kind::Rectangle, orange, this);
+    m_header->setObjectName(QStringLiteral("Shape1"));
 
     auto* banner = namedPicture(QStringLiteral("Image1"), QStringLiteral(":/assets/banner.jpg"),
                                 QSize(244, 60), this);
@@ -114,7 +120,6 @@ void MainWindow::buildHeader() {
 
     m_image2 = namedPicture(QStringLiteral("Image2"), QStringLiteral(":/assets/about.png"),
                             QSize(20, 26), this);
-    m_image2->move(ClientWidth - 20 - 12, (HeaderHeight - 26) / 2);
     m_image2->setCursor(Qt::PointingHandCursor);
     m_image2->installEventFilter(this);
 
@@ -122,28 +127,25 @@ void MainWindow::buildHeader() {
         ":/assets/button_details.png", ":/assets/button_config.png", ":/assets/button_language.png",
         ":/assets/button_log.png"};
     for (int i = 0; i < 4; ++i) {
-        // The buttons stand evenly across the window, each in the middle of its quarter.
-        const int centre = (2 * i + 1) * ClientWidth / 8;
         auto* button = new QToolButton(this);
         button->setObjectName(QStringLiteral("CoolButton%1").arg(i + 1));
         button->setAutoRaise(true);
         button->setToolButtonStyle(Qt::ToolButtonIconOnly);
         button->setIcon(QIcon(QString::fromLatin1(pictures[i])));
         button->setIconSize(QSize(32, 32));
-        button->setGeometry(centre - ButtonSize / 2, ButtonTop, ButtonSize, ButtonSize);
+        button->setFixedSize(ButtonSize, ButtonSize);
         button->setFocusPolicy(Qt::TabFocus);
         m_coolButton[i] = button;
 
         auto* marker = new Shape(Shape::Kind::Circle, orange, this);
         marker->setObjectName(QStringLiteral("Shape_0%1").arg(i + 1));
-        marker->setGeometry(centre - MarkerSize / 2, HeaderHeight, MarkerSize, MarkerSize);
+        marker->setFixedSize(MarkerSize, MarkerSize);
         marker->setVisible(i == 0);
         m_marker[i] = marker;
     }
 
-    auto* thin = new Shape(Shape::Kind::Rectangle, orange, this);
-    thin->setObjectName(QStringLiteral("Shape2"));
-    thin->setGeometry(0, BandTop, ClientWidth, BandHeight);
+    m_thinBand = new Shape(Shape::Kind::Rectangle, orange, this);
+    m_thinBand->setObjectName(QStringLiteral("Shape2"));
 }
 
 QGroupBox* MainWindow::addFrame(const QString& name, const QString& title, QWidget* content,
@@ -156,54 +158,110 @@ QGroupBox* MainWindow::addFrame(const QString& name, const QString& title, QWidg
 }
 
 void MainWindow::buildFooter() {
-    auto* band = new Shape(Shape::Kind::Rectangle, QColor::fromRgb(Orange), this);
-    band->setObjectName(QStringLiteral("Shape5"));
-    band->setGeometry(0, FooterTop, ClientWidth, FooterHeight);
+    m_footer = new Shape(Shape::Kind::Rectangle, QColor::fromRgb(Orange), this);
+    m_footer->setObjectName(QStringLiteral("Shape5"));
 
     // Close stands at the band's right whatever the length of its caption.
-    m_command1 = new QPushButton(QStringLiteral("&Cerrar"), band);
+    m_command1 = new QPushButton(QStringLiteral("&Cerrar"), m_footer);
     m_command1->setObjectName(QStringLiteral("Command1"));
-    auto* layout = new QHBoxLayout(band);
-    layout->setContentsMargins(0, 0, 10, 0);
+    auto* layout = new QHBoxLayout(m_footer);
+    layout->setContentsMargins(0, FooterPadding, 10, FooterPadding);
     layout->addStretch();
     layout->addWidget(m_command1);
 }
 
 void MainWindow::applyFonts() {
-    // The platform's interface font at the design's 8.25 pt; frame titles and Close in bold.
-    QFont base = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    base.setPointSizeF(8.25);
-    setFont(base);
-    // Weight named explicitly, so that the controls of a panel do not take its frame's bold.
-    base.setBold(false);
-    QFont bold = base;
+    // The desktop's interface font at its own size; frame titles and Close in bold. Only the
+    // weight is set, so that every other property still follows the desktop's font.
+    QFont bold;
     bold.setBold(true);
+    // The weight named explicitly, so that the controls of a panel do not take its frame's bold.
+    QFont plain;
+    plain.setBold(false);
     for (QGroupBox* box : {m_frame1, m_frame2, m_frame3, m_frame4, m_frameLog}) {
         box->setFont(bold);
-        // A group box passes its font on; its panel keeps the plain one.
         for (QWidget* child : box->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            child->setFont(base);
+            child->setFont(plain);
     }
     m_command1->setFont(bold);
 }
 
-void MainWindow::placeFrames() {
-    // The panel area lies between the thin band and the footer. The details and optimisation
-    // panels take the height their rows need in the interface font, the graph the rest; the
-    // configuration panel covers the first two, the log overlay all three.
-    const int left = 4;
-    const int width = ClientWidth - 2 * left;
-    const int top = BandTop + BandHeight + 4;
-    const int bottom = FooterTop - 4;
-    const int gap = 2;
+int MainWindow::frameMinimumWidth(const QGroupBox& box) {
+    if (!box.isHidden())
+        return box.minimumSizeHint().width();
+    // A hidden frame is not told when its panel's texts change, and its layout may still hold
+    // the sizes of earlier captions: its panel's own hint, the margins and the title count.
+    const QLayout* layout = box.layout();
+    const QWidget* panel = layout->itemAt(0)->widget();
+    const QMargins inner = layout->contentsMargins() + box.contentsMargins();
+    const int title = box.fontMetrics().horizontalAdvance(box.title()) + 16;
+    return qMax(title, panel->minimumSizeHint().width() + inner.left() + inner.right());
+}
+
+void MainWindow::fitToContents() {
+    // Still being built; or minimised, where a new size on X11 would bring the window back
+    // out of the task bar: it is fitted when it comes back.
+    if (!m_command1 || isMinimized())
+        return;
+    // The frames' widths and the upper panels' heights are what their layouts ask for in the
+    // current font; the graph takes the rest, and the window grows where the design's size is
+    // too small. The configuration panel covers the first two panels, the log overlay all three.
+    int frameWidth = ClientWidth - 2 * FrameLeft;
+    for (QGroupBox* box : {m_frame1, m_frame2, m_frame3, m_frame4, m_frameLog})
+        frameWidth = qMax(frameWidth, frameMinimumWidth(*box));
+    const int footerHeight =
+        qMax(FooterHeight, m_command1->sizeHint().height() + 2 * FooterPadding);
     const int detailsHeight = m_frame1->minimumSizeHint().height();
-    const int optimiseHeight = m_frame2->minimumSizeHint().height();
-    const int graphTop = top + detailsHeight + gap + optimiseHeight + gap;
-    m_frame1->setGeometry(left, top, width, detailsHeight);
-    m_frame2->setGeometry(left, top + detailsHeight + gap, width, optimiseHeight);
-    m_frame3->setGeometry(left, top, width, graphTop - gap - top);
-    m_frame4->setGeometry(left, graphTop, width, bottom - graphTop);
-    m_frameLog->setGeometry(left, top, width, bottom - top);
+    const int upperHeight = qMax(detailsHeight + FrameGap + m_frame2->minimumSizeHint().height(),
+                                 m_frame3->minimumSizeHint().height());
+    // The graph keeps about the height the design gives it beside its text, six lines of the
+    // interface font, so that a larger font does not squeeze it to a strip.
+    const int graphMinimum =
+        qMax(m_frame4->minimumSizeHint().height(), GraphLines * m_frame4->fontMetrics().height());
+    const int panelsHeight =
+        qMax(upperHeight + FrameGap + graphMinimum, m_frameLog->minimumSizeHint().height());
+    const QSize size = QSize(ClientWidth, ClientHeight)
+                           .expandedTo(QSize(frameWidth + 2 * FrameLeft,
+                                             PanelTop + panelsHeight + 4 + footerHeight));
+    setFixedSize(size);
+
+    const int width = size.width();
+    m_header->setGeometry(0, 0, width, HeaderHeight);
+    m_image2->move(width - m_image2->width() - 12, (HeaderHeight - m_image2->height()) / 2);
+    for (int i = 0; i < 4; ++i) {
+        // The buttons stand evenly across the window, each in the middle of its quarter.
+        const int centre = (2 * i + 1) * width / 8;
+        m_coolButton[i]->move(centre - ButtonSize / 2, ButtonTop);
+        m_marker[i]->move(centre - MarkerSize / 2, HeaderHeight);
+    }
+    m_thinBand->setGeometry(0, BandTop, width, BandHeight);
+    const int footerTop = size.height() - footerHeight;
+    m_footer->setGeometry(0, footerTop, width, footerHeight);
+
+    const int frameW = width - 2 * FrameLeft;
+    const int bottom = footerTop - 4;
+    const int graphTop = PanelTop + upperHeight + FrameGap;
+    m_frame1->setGeometry(FrameLeft, PanelTop, frameW, detailsHeight);
+    m_frame2->setGeometry(FrameLeft, PanelTop + detailsHeight + FrameGap, frameW,
+                          upperHeight - detailsHeight - FrameGap);
+    m_frame3->setGeometry(FrameLeft, PanelTop, frameW, upperHeight);
+    m_frame4->setGeometry(FrameLeft, graphTop, frameW, bottom - graphTop);
+    m_frameLog->setGeometry(FrameLeft, PanelTop, frameW, bottom - PanelTop);
+}
+
+bool MainWindow::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    // A caption or the desktop's font changed: the texts may need another size.
+    switch (event->type()) {
+    case QEvent::LayoutRequest:
+    case QEvent::FontChange:
+    case QEvent::StyleChange:
+        fitToContents();
+        break;
+    default:
+        break;
+    }
+    return handled;
 }
 
 // --- Captions -------------------------------------------------------------------------------
@@ -267,6 +325,8 @@ void MainWindow::changeEvent(QEvent* event) {
     // The program lives in the tray: a minimised window leaves the task bar at once.
     if (event->type() == QEvent::WindowStateChange && isMinimized())
         emit toTrayRequested();
+    else if (event->type() == QEvent::WindowStateChange)
+        fitToContents();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -276,6 +336,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
+    // Captions set while the window was hidden post no request for room: fit before it shows.
+    fitToContents();
     QWidget::showEvent(event);
     if (m_placed)
         return;

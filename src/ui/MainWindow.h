@@ -33,7 +33,7 @@ class Shape;
 class MainWindow : public QWidget, public CaptionSink {
     Q_OBJECT
 public:
-    /// Client area in logical pixels.
+    /// The design's client area in logical pixels: the window is never smaller.
     static constexpr int ClientWidth = 362;
     static constexpr int ClientHeight = 465;
     /// Orange of the bands and markers.
@@ -70,6 +70,7 @@ signals:
     void toTrayRequested();
 
 protected:
+    bool event(QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -81,8 +82,11 @@ private:
     /// A panel frame named `name` whose whole inside, but for `margins`, is `content`.
     QGroupBox* addFrame(const QString& name, const QString& title, QWidget* content,
                         const QMargins& margins);
-    /// Places the frames in the panel area between the thin band and the footer.
-    void placeFrames();
+    /// Sizes the window to what its texts need in the current font, never below the design's
+    /// client size, and places the bands, buttons and frames in it.
+    void fitToContents();
+    /// The width `box` needs for its title and its panel, in logical pixels.
+    static int frameMinimumWidth(const QGroupBox& box);
     void applyFonts();
 
     // The window's own handlers.
@@ -98,6 +102,9 @@ private:
     std::array<QToolButton*, 4> m_coolButton{};
     std::array<Shape*, 4> m_marker{};
     QLabel* m_image2 = nullptr;
+    Shape* m_header = nullptr;
+    Shape* m_thinBand = nullptr;
+    Shape* m_footer = nullptr;
     QPushButton* m_command1 = nullptr;
 
     QGroupBox* m_frame1 = nullptr;

@@ -9,8 +9,28 @@ namespace tavlin {
 
 namespace {
 
-/// Logical pixels of a number field: room for four digits in the interface font.
-constexpr int FieldWidth = 44;
+/// A number field as wide as the design makes it, and wider where its digits need more room
+/// in the current font.
+class NumberField : public QLineEdit {
+public:
+    NumberField(int designWidth, QWidget* parent) : QLineEdit(parent), m_designWidth(designWidth) {
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+
+    QSize sizeHint() const override {
+        // QLineEdit's own hint holds room for 17 "x" inside its margins and frame: the same
+        // margins around the widest digits the field takes.
+        const QSize own = QLineEdit::sizeHint();
+        const QFontMetrics fm = fontMetrics();
+        const int margins = own.width() - 17 * fm.horizontalAdvance(QLatin1Char('x'));
+        const int digits = fm.horizontalAdvance(QString(maxLength(), QLatin1Char('8')));
+        return QSize(qMax(m_designWidth, digits + qMax(margins, 8)), own.height());
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+private:
+    int m_designWidth;
+};
 
 } // namespace
 
@@ -29,11 +49,10 @@ QLabel* namedPicture(const QString& name, const QString& resource, const QSize& 
     return label;
 }
 
-QLineEdit* numberField(const QString& name, int maxLength, QWidget* parent) {
-    auto* edit = new QLineEdit(parent);
+QLineEdit* numberField(const QString& name, int maxLength, QWidget* parent, int designWidth) {
+    auto* edit = new NumberField(designWidth, parent);
     edit->setObjectName(name);
     edit->setMaxLength(maxLength);
-    edit->setFixedWidth(FieldWidth);
     edit->setAlignment(Qt::AlignRight);
     return edit;
 }

@@ -29,8 +29,7 @@ OptimisePanel::OptimisePanel(AppState& state, RunPanel& runPanel, QWidget* paren
     grid->setHorizontalSpacing(4);
     grid->setVerticalSpacing(2);
 
-    m_txtMB = numberField(QStringLiteral("txtMB"), TxtMBLength, this);
-    m_txtMB->setFixedWidth(56);
+    m_txtMB = numberField(QStringLiteral("txtMB"), TxtMBLength, this, 56);
     m_cbFree = new QPushButton(QStringLiteral("&Go!"), this);
     m_cbFree->setObjectName(QStringLiteral("cbFree"));
 

@@ -4,6 +4,7 @@
 #include "AppState.h"
 #include "FakePlatform.h"
 #include "LanguageTable.h"
+#include "LayoutCheck.h"
 #include "LevelWatcher.h"
 #include "MainWindow.h"
 #include "MemorySampler.h"
@@ -17,6 +18,31 @@
 #include <memory>
 
 namespace tavlin::test {
+
+/// A machine with 64 GiB, 57 % in use and a paging file, so that the figures are long.
+inline MemoryStatus bigMachine() {
+    MemoryStatus s;
+    s.dwMemoryLoad = 57;
+    s.dwTotalPhys = 68719476736;
+    s.dwAvailPhys = 29549374464;
+    s.dwTotalPageFile = 85899345920;
+    s.dwAvailPageFile = 46729543680;
+    s.dwTotalVirtual = 140737488289792;
+    s.dwAvailVirtual = 140737000000000;
+    return s;
+}
+
+/// The main window's design: the log overlay lies over the panels, the banner and the buttons
+/// lie on the orange bands, and the graph's guide lines lie over its surface.
+inline LayoutRules mainWindowRules() {
+    LayoutRules rules;
+    rules.minimumSize = QSize(MainWindow::ClientWidth, MainWindow::ClientHeight);
+    rules.overlays = {QStringLiteral("Frame_Log")};
+    rules.backgrounds = {QStringLiteral("Shape1"), QStringLiteral("Shape2"),
+                         QStringLiteral("Shape5")};
+    rules.drawings = {QStringLiteral("graphHost")};
+    return rules;
+}
 
 /// The parts the main window shows, over fake memory services, and the real window.
 struct MainWindowFixture {
@@ -47,6 +73,32 @@ struct MainWindowFixture {
         for (int n = 0; n < count; ++n)
             bytes += "L" + QByteArray::number(n) + "\r\n";
         return bytes;
+    }
+
+    /// The longest texts the panels show in the loaded language: the big machine's figures, a
+    /// long size list, a typed size, the run's message and progress, and a few log entries.
+    void showLongTexts() {
+        sampler.readGranularity();
+        sampler.showGranularity();
+        memory.setStatus(bigMachine());
+        sampler.RefreshMemStat();
+        runPanel.setCombo1(QStringList{QStringLiteral("8"), QStringLiteral("16"),
+                                       QStringLiteral("32"), QStringLiteral("64"),
+                                       QStringLiteral("1024"), QStringLiteral("65536")});
+        runPanel.setLblCantFree(language.LineText(91));
+        runPanel.setLblCantFreeVisible(true);
+        runPanel.setProgressVisible(true);
+        runPanel.setProgressValue(40);
+        state.setTxtMB(QStringLiteral("123456"));
+        log.clearAndWriteHeader();
+        log.append(ActivityLog::blankEntry());
+        log.append(language.LineText(64) + QLatin1Char(' ') + ActivityLog::timestamp());
+        log.append(ActivityLog::blankEntry());
+        log.append(language.LineText(62) + QLatin1Char(' ') + ActivityLog::timestamp());
+        log.append(language.LineText(60) + QLatin1Char(' ') + sampler.row(0) +
+                   QStringLiteral(" %"));
+        log.append(language.LineText(30) + QLatin1Char(' ') + sampler.row(2));
+        log.append(language.LineText(91));
     }
 
     template <typename T = QWidget> T* find(const char* name) const {

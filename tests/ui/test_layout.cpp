@@ -8,9 +8,13 @@
 // exceptions its design allows (LayoutRules) and the texts that its design makes larger.
 
 #include "AboutWindow.h"
+#include "CaptionBinding.h"
 #include "DesktopPorts.h"
+#include "GraphPanel.h"
 #include "LanguageWindow.h"
 #include "LayoutCheck.h"
+#include "LoadGraph.h"
+#include "MainWindowFixture.h"
 #include "ShippedInstallation.h"
 
 #include <QAbstractButton>
@@ -21,6 +25,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <functional>
 #include <memory>
@@ -78,6 +83,29 @@ OpenedWindow messageBox(const QString& language, MessageIcon icon,
     return {opened, opened->window.get()};
 }
 
+/// The main window with its load graph, as the program puts them together.
+struct MainWindowWithGraph {
+    MainWindowFixture fixture;
+    LoadGraph graph{fixture.sampler};
+};
+
+/// The main window in a language with the longest figures and texts its panels show, switched
+/// to a panel by clicking `button` (none: the details panel it opens with).
+OpenedWindow mainWindow(const QString& language, const char* button) {
+    auto opened = std::make_shared<MainWindowWithGraph>();
+    MainWindowFixture& f = opened->fixture;
+    f.loadLanguage(readFile(shippedLanguageFile(language)));
+    auto* graphLayout = new QVBoxLayout(f.window->graphHost());
+    graphLayout->setContentsMargins(0, 0, 0, 0);
+    graphLayout->addWidget(new GraphPanel(opened->graph));
+    f.showLongTexts();
+    CaptionBinding::Get_Language_Main(f.language, *f.window);
+    f.window->show();
+    if (button)
+        f.find<QAbstractButton>(button)->click();
+    return {opened, f.window.get()};
+}
+
 QString updateMissing(ShippedInstallation& in) {
     // The About window's own message, with the path of the missing update program.
     const auto window = in.openAbout();
@@ -87,6 +115,18 @@ QString updateMissing(ShippedInstallation& in) {
 
 const std::vector<WindowCase>& windows() {
     static const std::vector<WindowCase> cases = {
+        {"main, details",
+         [](const QString& l) { return mainWindow(l, nullptr); },
+         mainWindowRules(),
+         {}},
+        {"main, configuration",
+         [](const QString& l) { return mainWindow(l, "CoolButton2"); },
+         mainWindowRules(),
+         {}},
+        {"main, log",
+         [](const QString& l) { return mainWindow(l, "CoolButton4"); },
+         mainWindowRules(),
+         {}},
         {"About", about, {QSize(AboutWindow::Width, AboutWindow::Height), {}, {}, {}}, {}},
         {"chooser",
          [](const QString& language) { return chooser(language, false); },

@@ -63,7 +63,8 @@ private slots:
         QWidget& w = *f.window;
         QCOMPARE(w.objectName(), QStringLiteral("Main"));
         QVERIFY(w.isHidden());
-        QCOMPARE(w.size(), QSize(362, 465));
+        // The design's size at least, and more only where the desktop's font needs it.
+        QVERIFY(w.width() >= 362 && w.height() >= 465);
         QCOMPARE(w.minimumSize(), w.maximumSize());
         QVERIFY(w.windowTitle().startsWith(QStringLiteral("Tavlin - (")));
         QVERIFY(w.windowTitle().endsWith(QLatin1Char(')')));
@@ -180,7 +181,7 @@ private slots:
         QCOMPARE(f.find<QProgressBar>("ProgressBar2")->maximum(), 100);
         // The last run's figures lie below the client area.
         for (const char* name : {"lblPages", "lblBytesToFree", "lblBaseAddr"})
-            QVERIFY(f.find(name)->geometry().top() >= MainWindow::ClientHeight);
+            QVERIFY(f.find(name)->geometry().top() >= f.window->height());
         // The graph's container fills its panel below the title.
         f.window->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));

@@ -30,31 +30,6 @@ namespace {
 
 const QString kScreenshotDir = QStringLiteral(TAVLIN_SCREENSHOT_DIR);
 
-/// A machine with 64 GiB, 57 % in use and a paging file, so that the figures are long.
-MemoryStatus bigMachine() {
-    MemoryStatus s;
-    s.dwMemoryLoad = 57;
-    s.dwTotalPhys = 68719476736;
-    s.dwAvailPhys = 29549374464;
-    s.dwTotalPageFile = 85899345920;
-    s.dwAvailPageFile = 46729543680;
-    s.dwTotalVirtual = 140737488289792;
-    s.dwAvailVirtual = 140737000000000;
-    return s;
-}
-
-/// The main window's design: the log overlay lies over the panels, the banner and the buttons
-/// lie on the orange bands, and the graph's guide lines lie over its surface.
-LayoutRules mainWindowRules() {
-    LayoutRules rules;
-    rules.minimumSize = QSize(MainWindow::ClientWidth, MainWindow::ClientHeight);
-    rules.overlays = {QStringLiteral("Frame_Log")};
-    rules.backgrounds = {QStringLiteral("Shape1"), QStringLiteral("Shape2"),
-                         QStringLiteral("Shape5")};
-    rules.drawings = {QStringLiteral("graphHost")};
-    return rules;
-}
-
 QString screenshotFile(const QString& window, const QString& language, qreal points) {
     return QStringLiteral("%1/%2-%3-%4pt.png").arg(kScreenshotDir, window, language).arg(points);
 }
@@ -73,15 +48,24 @@ private slots:
 
     void languages_data() {
         QTest::addColumn<QString>("drv");
+        QTest::addColumn<qreal>("points"); // 0: the desktop's own size
         const QStringList folders = shippedLanguages();
         QVERIFY(!folders.isEmpty());
         for (const QString& name : folders)
-            QTest::newRow(qPrintable(name)) << shippedLanguageFile(name);
+            QTest::newRow(qPrintable(name)) << shippedLanguageFile(name) << 0.0;
+        // The largest size people use, in a short, a long and a wide-character language.
+        for (const char* name : {"English", "Deutsch", "Zhongwen"})
+            QTest::addRow("%s 12 pt", name)
+                << shippedLanguageFile(QString::fromLatin1(name)) << 12.0;
     }
 
     void languages() {
         QFETCH(QString, drv);
-        const QString name = QFileInfo(drv).completeBaseName();
+        QFETCH(qreal, points);
+        if (points > 0)
+            setApplicationPointSize(points);
+        const QString name = QFileInfo(drv).completeBaseName() +
+                             (points > 0 ? QStringLiteral("-%1pt").arg(points) : QString());
         MainWindowFixture f;
         f.loadLanguage(readFile(drv));
         QVERIFY2(f.language.lines().size() > 193, qPrintable(drv));
@@ -92,33 +76,13 @@ private slots:
         graphLayout->setContentsMargins(0, 0, 0, 0);
         graphLayout->addWidget(new GraphPanel(graph));
         MemoryStatus status = bigMachine();
-        f.sampler.readGranularity();
-        f.sampler.showGranularity();
         for (int tick = 0; tick < 60; ++tick) {
             status.dwMemoryLoad = 40 + (tick * 7) % 45;
             f.memory.setStatus(status);
             f.sampler.RefreshMemStat();
             graph.Timer_Graph_Timer();
         }
-        f.memory.setStatus(bigMachine());
-        f.sampler.RefreshMemStat();
-        f.runPanel.setCombo1(QStringList{QStringLiteral("8"), QStringLiteral("16"),
-                                         QStringLiteral("32"), QStringLiteral("64"),
-                                         QStringLiteral("1024"), QStringLiteral("65536")});
-        f.runPanel.setLblCantFree(f.language.LineText(91));
-        f.runPanel.setLblCantFreeVisible(true);
-        f.runPanel.setProgressVisible(true);
-        f.runPanel.setProgressValue(40);
-        f.state.setTxtMB(QStringLiteral("123456"));
-        f.log.clearAndWriteHeader();
-        f.log.append(ActivityLog::blankEntry());
-        f.log.append(f.language.LineText(64) + QLatin1Char(' ') + ActivityLog::timestamp());
-        f.log.append(ActivityLog::blankEntry());
-        f.log.append(f.language.LineText(62) + QLatin1Char(' ') + ActivityLog::timestamp());
-        f.log.append(f.language.LineText(60) + QLatin1Char(' ') + f.sampler.row(0) +
-                     QStringLiteral(" %"));
-        f.log.append(f.language.LineText(30) + QLatin1Char(' ') + f.sampler.row(2));
-        f.log.append(f.language.LineText(91));
+        f.showLongTexts();
         CaptionBinding::Get_Language_Main(f.language, *f.window);
 
         f.window->show();

@@ -185,7 +185,7 @@ private slots:
         w.h.state.setTxt_Level1(QStringLiteral("30,5"));
         w.h.state.setCheck1(0);
         w.watcher.evaluate();
-        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        const LocaleScope scope{QLocale(QLocale::German, QLocale::Germany)};
         w.watcher.evaluate();
         QCOMPARE(w.h.tray.pictures,
                  std::vector<TrayPicture>({TrayPicture::Red, TrayPicture::Yellow}));

@@ -116,7 +116,7 @@ private slots:
         memory.setStatus(status512());
         MemorySampler sampler(memory);
         sampler.RefreshMemStat();
-        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        const LocaleScope scope{QLocale(QLocale::German, QLocale::Germany)};
         QSignalSpy changed(&sampler, &MemorySampler::rowChanged);
         sampler.RefreshMemStat();
         QCOMPARE(changed.count(), 6);
