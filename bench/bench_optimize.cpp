@@ -18,6 +18,7 @@
 #include "MemorySampler.h"
 #include "OptimizeEngine.h"
 #include "RunPanel.h"
+#include "WorkThread.h"
 
 #include <benchmark/benchmark.h>
 
@@ -72,7 +73,8 @@ private:
     MemoryStatus m_status;
 };
 
-/// A main window that is not there.
+/// A main window that is not there; the memory work goes to a thread of its own with the GUI
+/// thread waiting in an event loop, as in the program.
 class NoWindow final : public MainWindowPort {
 public:
     void show() override {}
@@ -83,6 +85,10 @@ public:
     bool isShown() const override { return false; }
     void setBusyPointer(bool) override {}
     void repaintNow() override {}
+    void workWhileAlive(const std::function<void()>& work,
+                        const std::function<void()>& poll) override {
+        WorkThread::run(work, poll, 33);
+    }
 };
 
 /// Everything a run needs, as the program has it, with a language table of "L<n>" lines.
@@ -271,7 +277,7 @@ int main(int argc, char** argv) {
     int count = static_cast<int>(args.size());
     args.push_back(nullptr);
     benchmark::Initialize(&count, args.data());
-    QCoreApplication app(count, args.data()); // the graph timer needs an event dispatcher
+    QCoreApplication app(count, args.data()); // the run waits in an event loop
 
     for (const std::int64_t mb : SizesMB) {
         for (const bool run : {false, true}) {

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace tavlin {
 
 /// What the logic asks of the desktop. The widgets implement these; tests record them.
@@ -38,6 +40,7 @@ public:
     virtual void hide() = 0;
     /// Puts the window into its normal (not minimised) state.
     virtual void setNormalState() = 0;
+    /// Minimises the window; the main window, living in the tray, leaves the screen then.
     virtual void minimise() = 0;
     /// Puts the window away where the user finds it again: hidden while a tray host shows the
     /// icon, otherwise minimised to the task bar (a hidden window could not be brought back).
@@ -45,8 +48,17 @@ public:
     virtual bool isShown() const = 0;
     /// Busy (hourglass) or default mouse pointer over the window.
     virtual void setBusyPointer(bool busy) = 0;
-    /// Paints the window at once, before the caller goes on with long work.
+    /// Paints the window at once, before the caller goes on with long work. A window that has
+    /// just been shown and is not on screen yet is first waited for, up to about 2 s.
     virtual void repaintNow() = 0;
+    /// Runs `work` to its end while the window stays alive: it repaints what is uncovered and
+    /// answers the window manager, yet handles no user input, and no timer fires before this
+    /// returns. `poll` runs on the calling thread about 30 times a second while `work` runs,
+    /// and once more after it has ended. `work` may run on another thread; the caller touches
+    /// nothing that `work` uses until this returns. An exception thrown by `work` comes out of
+    /// this call.
+    virtual void workWhileAlive(const std::function<void()>& work,
+                                const std::function<void()>& poll) = 0;
 };
 
 /// Ends the process at once: no window runs its closing steps and nothing is saved.

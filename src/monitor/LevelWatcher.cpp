@@ -6,6 +6,7 @@
 #include "MemorySampler.h"
 #include "Numbers.h"
 
+#include <chrono>
 #include <cstdint>
 
 namespace tavlin {
@@ -15,6 +16,11 @@ LevelWatcher::LevelWatcher(AppState& state, MemorySampler& sampler, ActivityLog&
     : QObject(parent), m_state(state), m_sampler(sampler), m_log(log), m_language(language),
       m_tray(tray) {
     connect(&m_sampler, &MemorySampler::rowChanged, this, &LevelWatcher::evaluate);
+    m_clock = [] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    };
 }
 
 std::optional<double> LevelWatcher::CachedNumber::read(const QString& text) {
@@ -43,6 +49,17 @@ void LevelWatcher::noteLevel(int flag, int logLine) {
     m_log.append(m_language.LineText(logLine) + QLatin1Char(' ') + ActivityLog::timestamp());
 }
 
+void LevelWatcher::requestEmergencyRun() {
+    // A run that the system refused is refused again at once while nothing changes (on a
+    // machine without swap, every one): each would log its group and flash the busy pointer on
+    // every changed row. So after a refusal or failure the watcher waits before it asks again.
+    if (m_pausedUntil && m_clock() < *m_pausedUntil)
+        return;
+    m_pausedUntil.reset();
+    if (!m_request())
+        m_pausedUntil = m_clock() + RefusalPauseMs;
+}
+
 void LevelWatcher::evaluate() {
     // Row 0 without a number (before the first sample) leaves the free percentage at 0, the
     // emergency state. The mask shows a load of 0 % as an empty row: all memory is free then,
@@ -60,14 +77,17 @@ void LevelWatcher::evaluate() {
     if (reached(m_level1.read(m_state.txt_Level1()), freePercent, true)) {
         m_tray.IconPicture(TrayPicture::Red);
         if (m_state.Check1() == 1 && m_request)
-            m_request();
+            requestEmergencyRun();
         if (m_state.LevelFlag != AppState::Emergency)
             noteLevel(AppState::Emergency, 64);
     } else if (reached(m_level3.read(m_state.txt_Level3()), freePercent, false)) {
+        // The level has left the emergency state: its next return may ask again at once.
+        m_pausedUntil.reset();
         m_tray.IconPicture(TrayPicture::Green);
         if (m_state.LevelFlag != AppState::Optimal)
             noteLevel(AppState::Optimal, 65);
     } else {
+        m_pausedUntil.reset();
         m_tray.IconPicture(TrayPicture::Yellow);
         if (m_state.LevelFlag != AppState::Between)
             noteLevel(AppState::Between, -1);

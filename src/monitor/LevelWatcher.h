@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -24,13 +25,22 @@ class MemorySampler;
 class LevelWatcher : public QObject {
     Q_OBJECT
 public:
-    using EmergencyRequest = std::function<void()>;
+    /// Asks for an emergency run and handles its own failures; returns false when the run it
+    /// started was refused or failed, true when it completed or no run was started.
+    using EmergencyRequest = std::function<bool()>;
+    /// A monotonic clock in milliseconds.
+    using Clock = std::function<std::int64_t()>;
+    /// After an emergency run that was refused or failed, no emergency run is asked for during
+    /// this many milliseconds, or until the level has left the emergency state and come back.
+    static constexpr std::int64_t RefusalPauseMs = 30000;
 
     LevelWatcher(AppState& state, MemorySampler& sampler, ActivityLog& log, LanguageTable& language,
                  TrayPort& tray, QObject* parent = nullptr);
 
-    /// The emergency optimisation request; it handles its own failures.
+    /// The emergency optimisation request.
     void setEmergencyRequest(EmergencyRequest request) { m_request = std::move(request); }
+    /// The clock of the pause after a refused emergency run; a steady clock by default.
+    void setClock(Clock clock) { m_clock = std::move(clock); }
 
     /// One evaluation of the levels.
     void evaluate();
@@ -57,6 +67,8 @@ private:
     /// True when the level is no number or the free percentage is on its side of it.
     static bool reached(const std::optional<double>& level, int freePercent, bool atOrBelow);
     void noteLevel(int flag, int logLine);
+    /// The emergency request, unless a refused or failed one asks for a pause.
+    void requestEmergencyRun();
 
     AppState& m_state;
     MemorySampler& m_sampler;
@@ -64,10 +76,14 @@ private:
     LanguageTable& m_language;
     TrayPort& m_tray;
     EmergencyRequest m_request;
+    Clock m_clock;
     int m_freePercent = 0;
     CachedNumber m_load;
     CachedNumber m_level1;
     CachedNumber m_level3;
+    /// Set when an emergency run was refused or failed: the clock time before which no
+    /// further one is asked for while the level stays at emergency.
+    std::optional<std::int64_t> m_pausedUntil;
 };
 
 } // namespace tavlin

@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <limits>
 #include <new>
@@ -45,21 +46,26 @@ std::optional<std::int64_t> OptimizeEngine::requestedBytes(const QString& txtMB)
     return *mb * BytesPerMB;
 }
 
-void OptimizeEngine::Optimize_RAM() {
+OptimizeEngine::End OptimizeEngine::Optimize_RAM() {
     const bool outer = m_running;
     m_running = true;
     Held held;
-    bool ended = false; // completed or refused
+    End end = End::Failed;
     try {
-        ended = run(held);
+        if (run(held))
+            end = held.refused ? End::Refused : End::Completed;
     } catch (const std::bad_alloc&) {
         // Memory ran out (the fill buffer, or while the block is held): the run ends like
         // any other failure, and the failure exit gives back what it holds.
-        ended = false;
+        end = End::Failed;
     }
-    if (!ended)
+    if (end == End::Failed)
         failureExit(held);
     m_running = outer;
+    m_lastEnd = end;
+    if (!outer)
+        emit runEnded();
+    return end;
 }
 
 std::optional<QString> OptimizeEngine::line(int n) {
@@ -88,10 +94,11 @@ void OptimizeEngine::failureExit(Held& held) {
     enableTimerGraph();
 }
 
-bool OptimizeEngine::refuse(int n) {
+bool OptimizeEngine::refuse(Held& held, int n) {
     const auto text = line(n);
     if (!text)
         return false;
+    held.refused = true;
     m_panel.setLblCantFree(*text);
     m_panel.setLblCantFreeVisible(true);
     m_log.append(*text);
@@ -133,10 +140,10 @@ bool OptimizeEngine::run(Held& held) {
     const std::int64_t bytes = *pages * granularity;
 
     if (bytes <= 0)
-        return refuse(NothingToFreeLine);
+        return refuse(held, NothingToFreeLine);
     // Strictly larger than what is free: only then does writing it push other pages out.
     if (bytes <= m_sampler.status().dwAvailPhys)
-        return refuse(NotLargerLine);
+        return refuse(held, NotLargerLine);
 
     m_panel.setLblPages(formatMask(*pages));
     m_panel.setLblBytesToFree(formatMask(bytes));
@@ -151,36 +158,50 @@ bool OptimizeEngine::run(Held& held) {
 
     const std::uintptr_t reservation = m_memory.virtualAlloc(0, bytes, Mem::Reserve, Protection);
     if (reservation == 0)
-        return refuse(NoMemoryLine);
+        return refuse(held, NoMemoryLine);
     held.reservation = reservation;
     m_panel.setLblBaseAddr(formatMask(static_cast<std::int64_t>(reservation)));
     m_window.repaintNow();
     m_window.setBusyPointer(true);
     held.busy = true;
 
-    const std::uintptr_t base = m_memory.virtualAlloc(reservation, bytes, Mem::Commit, Protection);
-    if (base == 0) {
-        m_memory.virtualFree(reservation, 0, Mem::Release);
+    // The memory work: commit, one copy of one granule per pass in ascending order, decommit
+    // and release. It may run off the GUI thread while the window only paints and answers the
+    // window manager, so it touches nothing but the memory services and the counter of
+    // granules written, which the GUI reads to show the progress. The loop allocates nothing.
+    std::atomic<std::int64_t> written{0};
+    std::uintptr_t base = 0;
+    const auto work = [&] {
+        base = m_memory.virtualAlloc(reservation, bytes, Mem::Commit, Protection);
+        if (base == 0) {
+            m_memory.virtualFree(reservation, 0, Mem::Release);
+            held.reservation = 0;
+            return;
+        }
+        const std::uintptr_t end = base + static_cast<std::uintptr_t>(bytes);
+        const auto step = static_cast<std::uintptr_t>(granularity);
+        std::int64_t count = 0;
+        for (std::uintptr_t current = base; current < end; current += step) {
+            m_memory.moveMemory(current, fill.constData(), static_cast<std::size_t>(granularity));
+            written.store(++count, std::memory_order_relaxed);
+        }
+        m_memory.virtualFree(base, bytes, Mem::Decommit);
+        m_memory.virtualFree(base, 0, Mem::Release);
         held.reservation = 0;
+    };
+    int shown = 0;
+    const auto showProgress = [&] {
+        const int value = progressCount(written.load(std::memory_order_relaxed));
+        if (value != shown)
+            m_panel.setProgressValue(shown = value);
+    };
+    m_window.workWhileAlive(work, showProgress);
+
+    if (base == 0) {
         m_window.setBusyPointer(false);
         held.busy = false;
-        return refuse(NoMemoryLine);
+        return refuse(held, NoMemoryLine);
     }
-
-    // One copy of one granule per pass, in ascending order; the loop allocates nothing and
-    // does not yield, so no timer fires while the block is written.
-    const std::uintptr_t end = base + static_cast<std::uintptr_t>(bytes);
-    const auto step = static_cast<std::uintptr_t>(granularity);
-    std::int64_t count = 0;
-    for (std::uintptr_t current = base; current < end; current += step) {
-        m_memory.moveMemory(current, fill.constData(), static_cast<std::size_t>(granularity));
-        ++count;
-        m_panel.setProgressValue(progressCount(count));
-    }
-
-    m_memory.virtualFree(base, bytes, Mem::Decommit);
-    m_memory.virtualFree(base, 0, Mem::Release);
-    held.reservation = 0;
     m_panel.setProgressValue(0);
 
     // The closing sample rewrites the rows, and each changed row runs the level watcher,

@@ -50,27 +50,44 @@ public:
                    LanguageTable& language, MemoryServices& memory, RunPanel& panel,
                    MainWindowPort& window, QTimer& timerGraph, QObject* parent = nullptr);
 
+    /// How a run ended.
+    enum class End {
+        Completed, ///< the block was written and released
+        Refused,   ///< a refusal line was shown and logged
+        Failed,    ///< the failure exit: nothing shown
+    };
+
     /// Runs once with the size that stands in txtMB. Synchronous: it returns after the closing
-    /// sample and every level-watcher evaluation that sample caused.
-    void Optimize_RAM();
+    /// sample and every level-watcher evaluation that sample caused. While the block is
+    /// written the window stays alive (MainWindowPort::workWhileAlive), so events other than
+    /// user input and timers are handled meanwhile; running() tells those that would ask for
+    /// a run to wait for runEnded().
+    End Optimize_RAM();
     /// True from the start of Optimize_RAM until it ends, also while the closing sample runs.
     bool running() const { return m_running; }
+    /// How the last run that ended ended; Completed before any run.
+    End lastEnd() const { return m_lastEnd; }
 
     /// The bytes of a requested size in MB: the text read in the default locale, halves to the
     /// even neighbour, times 1,048,576. Empty when the text is no number or the bytes do not
     /// fit a signed 64-bit value.
     static std::optional<std::int64_t> requestedBytes(const QString& txtMB);
 
+signals:
+    /// The outermost run has ended, whichever way.
+    void runEnded();
+
 private:
     /// What the failure exit undoes: a block that exists and the busy pointer.
     struct Held {
         std::uintptr_t reservation = 0;
         bool busy = false;
+        bool refused = false; ///< the run ended with a refusal
     };
     /// The run's steps; false when they end through the failure exit.
     bool run(Held& held);
     /// Shows and logs the refusal text of `line`; false when the table lacks the line.
-    bool refuse(int line);
+    bool refuse(Held& held, int line);
     /// Selects the line and returns its text; empty when the table lacks the line, which
     /// ends the run through the failure exit.
     std::optional<QString> line(int n);
@@ -86,6 +103,7 @@ private:
     MainWindowPort& m_window;
     QTimer& m_timerGraph;
     bool m_running = false;
+    End m_lastEnd = End::Completed;
 };
 
 } // namespace tavlin

@@ -1,10 +1,16 @@
 #include "DesktopPorts.h"
 
+#include "TimerHold.h"
 #include "Version.h"
+#include "WorkThread.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QMessageBox>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <cstdio>
 #include <cstdlib>
@@ -55,6 +61,16 @@ void WidgetWindowPort::setNormalState() {
 }
 
 void WidgetWindowPort::minimise() {
+    // While a tray host shows the icon the main window never stays minimised: minimised, it
+    // leaves for the tray at once. Asking the window manager to iconify a window that is
+    // withdrawn right after races with it (the answer is asynchronous on X11): a late answer
+    // marks the window minimised again after the next show, so that the first double-click on
+    // the tray icon fails. So with a tray the window is withdrawn at once, in its normal state,
+    // and the window manager is not asked.
+    if (m_inTray && m_inTray()) {
+        m_window.hide();
+        return;
+    }
     m_window.setWindowState(m_window.windowState() | Qt::WindowMinimized);
 }
 
@@ -80,7 +96,29 @@ void WidgetWindowPort::setBusyPointer(bool busy) {
 }
 
 void WidgetWindowPort::repaintNow() {
+    // A window that has just been shown is on screen only once the window system has mapped
+    // and exposed it; what is painted before that is lost, and a run would show a black
+    // window until it ends. A minimised window is not waited for: it is not coming.
+    const QWindow* handle = m_window.windowHandle();
+    if (handle && m_window.isVisible() && !m_window.isMinimized() && !handle->isExposed()) {
+        const QDeadlineTimer deadline(ExposeWaitMs);
+        QEventLoop loop;
+        QTimer check;
+        check.setInterval(10);
+        QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+            if (handle->isExposed() || !m_window.isVisible() || deadline.hasExpired())
+                loop.quit();
+        });
+        const TimerHold hold(&check);
+        check.start();
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
     m_window.repaint();
+}
+
+void WidgetWindowPort::workWhileAlive(const std::function<void()>& work,
+                                      const std::function<void()>& poll) {
+    WorkThread::run(work, poll, ProgressIntervalMs);
 }
 
 } // namespace tavlin

@@ -25,9 +25,15 @@ public:
 };
 
 /// The main window port over a real widget. `inTray` tells whether a tray host shows the
-/// icon now; without it the window is never hidden into a tray.
+/// icon now; without it the window is never hidden into a tray. The memory work of a run goes
+/// to a thread of its own (WorkThread) while the GUI thread keeps the window alive.
 class WidgetWindowPort final : public MainWindowPort {
 public:
+    /// How long a run waits for a window just shown to come on screen, in milliseconds.
+    static constexpr int ExposeWaitMs = 2000;
+    /// How often the progress is shown while the work runs, in milliseconds.
+    static constexpr int ProgressIntervalMs = 33;
+
     explicit WidgetWindowPort(QWidget& window, std::function<bool()> inTray = {})
         : m_window(window), m_inTray(std::move(inTray)) {}
     void show() override;
@@ -38,6 +44,8 @@ public:
     bool isShown() const override;
     void setBusyPointer(bool busy) override;
     void repaintNow() override;
+    void workWhileAlive(const std::function<void()>& work,
+                        const std::function<void()>& poll) override;
 
 private:
     QWidget& m_window;

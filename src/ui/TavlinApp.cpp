@@ -36,8 +36,13 @@ TavlinApp::TavlinApp(Platform platform, MessageBoxes& messages, ProcessControl& 
                                          m_runPanel, *m_mainPort, timerGraph);
     m_requests = std::make_unique<OptimizeRequests>(m_state, m_sampler, m_runPanel, *m_engine,
                                                     *m_mainPort, timerGraph);
-    // A failed emergency request is dropped; the evaluation that made it goes on.
-    m_watcher.setEmergencyRequest([this] { m_requests->FreeMemory(); });
+    // A failed emergency request is dropped; the evaluation that made it goes on. A run that it
+    // started and that was refused or failed makes the watcher pause its requests.
+    m_watcher.setEmergencyRequest([this] {
+        return !m_requests->FreeMemory() || m_engine->lastEnd() == OptimizeEngine::End::Completed;
+    });
+    connect(m_engine.get(), &OptimizeEngine::runEnded, this, &TavlinApp::runDeferred,
+            Qt::QueuedConnection);
 
     connect(m_main.get(), &MainWindow::closeRequested, this, &TavlinApp::closeCommand);
     connect(m_main.get(), &MainWindow::goClicked, m_requests.get(),
@@ -56,11 +61,16 @@ TavlinApp::TavlinApp(Platform platform, MessageBoxes& messages, ProcessControl& 
     // The icon's own menu: Qt opens it on an XEmbed tray and exports it over DBusMenu to a
     // StatusNotifierItem host.
     m_tray.setContextMenu(m_trayMenu.get());
-    connect(&m_tray, &TrayIcon::viewRequested, this, &TavlinApp::restoreMainWindow);
-    connect(m_trayMenu.get(), &TrayMenu::viewRequested, this, &TavlinApp::restoreMainWindow);
-    connect(m_trayMenu.get(), &TrayMenu::quickSizeRequested, m_requests.get(),
-            &OptimizeRequests::trayQuickSize);
-    connect(m_trayMenu.get(), &TrayMenu::closeRequested, this, &TavlinApp::closeCommand);
+    // While a run writes its block the window stays alive, and a tray host that talks over
+    // D-Bus can still reach the icon and the menu; what it asks for waits until the run has
+    // ended.
+    const auto restore = [this] { afterRun([this] { restoreMainWindow(); }); };
+    connect(&m_tray, &TrayIcon::viewRequested, this, restore);
+    connect(m_trayMenu.get(), &TrayMenu::viewRequested, this, restore);
+    connect(m_trayMenu.get(), &TrayMenu::quickSizeRequested, this,
+            [this](int entry) { afterRun([this, entry] { m_requests->trayQuickSize(entry); }); });
+    connect(m_trayMenu.get(), &TrayMenu::closeRequested, this,
+            [this] { afterRun([this] { closeCommand(); }); });
 }
 
 TavlinApp::~TavlinApp() {
@@ -130,6 +140,24 @@ private:
 void TavlinApp::bindMainCaptions() {
     MainCaptions sink(*m_main, *m_trayMenu);
     CaptionBinding::Get_Language_Main(m_language, sink);
+}
+
+void TavlinApp::afterRun(std::function<void()> request) {
+    if (!m_engine->running()) {
+        request();
+        return;
+    }
+    m_deferred.push_back(std::move(request));
+}
+
+void TavlinApp::runDeferred() {
+    // Queued after the outermost run: the call stack that ran it has returned by now. A request
+    // may start a run of its own, so the rest wait again when one is in progress.
+    while (!m_deferred.empty() && !m_engine->running()) {
+        auto request = std::move(m_deferred.front());
+        m_deferred.pop_front();
+        request();
+    }
 }
 
 void TavlinApp::restoreMainWindow() {

@@ -17,6 +17,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <deque>
+#include <functional>
 #include <memory>
 
 namespace tavlin {
@@ -74,6 +76,9 @@ public:
 
 private:
     Startup::Hooks startupHooks();
+    /// Runs a request from the tray now, or after the run in progress has ended.
+    void afterRun(std::function<void()> request);
+    void runDeferred();
 
     Platform m_platform;
     MessageBoxes& m_messages;
@@ -95,6 +100,7 @@ private:
     QPointer<LanguageWindow> m_languageWindow;
     QPointer<AboutWindow> m_aboutWindow;
     QString m_updateFolder;
+    std::deque<std::function<void()>> m_deferred; ///< tray requests made during a run
 };
 
 } // namespace tavlin

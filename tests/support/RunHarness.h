@@ -129,10 +129,12 @@ struct RunHarness {
         fake.setStatus(status);
     }
 
-    /// Connects a level watcher whose emergency request is FreeMemory.
+    /// Connects a level watcher whose emergency request is FreeMemory, as the program does.
     LevelWatcher& attachWatcher() {
         watcher = std::make_unique<LevelWatcher>(state, sampler, log, language, tray);
-        watcher->setEmergencyRequest([this] { requests.FreeMemory(); });
+        watcher->setEmergencyRequest([this] {
+            return !requests.FreeMemory() || engine.lastEnd() == OptimizeEngine::End::Completed;
+        });
         return *watcher;
     }
 

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <chrono>
 #include <memory>
 
 using namespace tavlin;
@@ -141,9 +142,17 @@ private slots:
         fake.setStatus(statusWithLoad(75));
         Program p(std::move(memory));
         const std::size_t callsAtLoad = fake.memoryCalls().size();
+        // The samples lie 30 s apart, so that the pause after each refused emergency run has
+        // ended when the next sample comes.
+        const qint64 start = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 std::chrono::steady_clock::now().time_since_epoch())
+                                 .count();
+        qint64 now = start;
+        p.app->watcher().setClock([&now] { return now; });
 
         QStringList expected;
         for (int load : {76, 77, 78}) {
+            now += LevelWatcher::RefusalPauseMs;
             fake.setStatus(statusWithLoad(load));
             p.tick();
             QCOMPARE(p.app->sampler().row(0), QString::number(load));
@@ -189,15 +198,20 @@ private slots:
         Program p(std::make_unique<JournalingMemory>(*system, journal));
         journal.clear();
 
-        // Rows 2 and 4 change, and each change runs the level watcher, which asks once.
+        // Rows 2 and 4 change, and each change runs the level watcher: the first asks and its
+        // run is refused; the second finds the requests paused. The sample comes when the
+        // pause after the refusal at start-up has ended.
+        qint64 now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                         std::chrono::steady_clock::now().time_since_epoch())
+                         .count() +
+                     LevelWatcher::RefusalPauseMs;
+        p.app->watcher().setClock([&now] { return now; });
         QVERIFY(tree.setMeminfo("MemAvailable", 286720));
         p.tick();
         QCOMPARE(p.app->sampler().row(2), QStringLiteral("293,601,280 Bytes"));
 
-        QCOMPARE(memoryCalls(journal),
-                 QStringList({"Reserve", "Commit", "Release", "Reserve", "Commit", "Release"}));
-        QCOMPARE(p.entriesAfterHeader(), Program::refusedRun("86", "293,601,280 Bytes") +
-                                             Program::refusedRun("86", "293,601,280 Bytes"));
+        QCOMPARE(memoryCalls(journal), QStringList({"Reserve", "Commit", "Release"}));
+        QCOMPARE(p.entriesAfterHeader(), Program::refusedRun("86", "293,601,280 Bytes"));
         QVERIFY(p.messages.boxes.empty());
         QVERIFY(p.stillSampling());
     }

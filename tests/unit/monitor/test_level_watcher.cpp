@@ -12,6 +12,7 @@ Q_DECLARE_METATYPE(tavlin::TrayPicture)
 
 namespace {
 const QString kBlank = QStringLiteral("   ");
+constexpr std::int64_t RefusalPause = LevelWatcher::RefusalPauseMs;
 
 /// A harness whose rows hold a sample of `load` % and whose watcher records its requests
 /// instead of running them, so that single evaluations can be looked at.
@@ -21,7 +22,10 @@ struct WatcherHarness {
     LevelWatcher& watcher;
 
     explicit WatcherHarness(int load) : watcher(h.attachWatcher()) {
-        h.watcher->setEmergencyRequest([this] { ++requests; });
+        h.watcher->setEmergencyRequest([this] {
+            ++requests;
+            return true;
+        });
         h.setStatus(load, 100 * MB);
         // The sample itself evaluates; the tests start from a clean record.
         h.sampler.RefreshMemStat();
@@ -241,6 +245,7 @@ private slots:
             ++w.requests;
             flagAtRequest.append(w.h.state.LevelFlag);
             logSizeAtRequest.append(w.h.log.entries().size());
+            return true;
         });
         w.watcher.evaluate();
         w.watcher.evaluate();
@@ -356,6 +361,95 @@ private slots:
         QCOMPARE(h.state.LevelFlag, int(AppState::Emergency));
         QVERIFY(!h.engine.running());
         QVERIFY(h.timerGraph.isActive());
+    }
+    void refusedEmergencyRunsPause_data() {
+        QTest::addColumn<int>("check1");
+        QTest::addColumn<int>("refusals");
+        // Refused at 0 s, paused for 30 s, refused again at 30 s.
+        QTest::newRow("automatic optimisation on") << 1 << 2;
+        QTest::newRow("automatic optimisation off") << 0 << 0;
+    }
+    void refusedEmergencyRunsPause() {
+        // Every commit refused, as on a machine without swap: a minute at the emergency level,
+        // one sample a second, each changing several rows.
+        QFETCH(int, check1);
+        QFETCH(int, refusals);
+        RunHarness h;
+        h.fake.setBacked(false);
+        h.fake.setFailCommit(true);
+        LevelWatcher& watcher = h.attachWatcher();
+        std::int64_t now = 0;
+        watcher.setClock([&now] { return now; });
+        h.state.setCheck1(check1);
+
+        for (int second = 0; second < 60; ++second) {
+            now = second * 1000 + 5;
+            h.sample(75 + second % 2, (100 + second) * MB);
+        }
+
+        QCOMPARE(h.log.entries().count(QStringLiteral("L94")), refusals);
+        QCOMPARE(h.callsOf("commit"), refusals);
+        QCOMPARE(h.window.busyChanges, 2 * refusals);
+        // Requests of the user are not paused.
+        h.state.setTxtMB(QStringLiteral("300"));
+        h.requests.cbFree_Click();
+        QCOMPARE(h.callsOf("commit"), refusals + 1);
+    }
+
+    void pauseEndsWhenTheLevelComesBack_data() {
+        QTest::addColumn<int>("leaveLoad");
+        QTest::addColumn<int>("refusals");
+        QTest::newRow("back through the between state") << 50 << 2;
+        QTest::newRow("back through the optimal state") << 20 << 2;
+        QTest::newRow("never left") << 80 << 1;
+    }
+    void pauseEndsWhenTheLevelComesBack() {
+        QFETCH(int, leaveLoad);
+        QFETCH(int, refusals);
+        RunHarness h;
+        h.fake.setBacked(false);
+        h.fake.setFailReserve(true);
+        LevelWatcher& watcher = h.attachWatcher();
+        std::int64_t now = 0;
+        watcher.setClock([&now] { return now; });
+
+        h.sample(75, 100 * MB);
+        now = 1000;
+        h.sample(leaveLoad, 101 * MB);
+        now = 2000;
+        h.sample(76, 102 * MB);
+
+        QCOMPARE(h.log.entries().count(QStringLiteral("L94")), refusals);
+    }
+
+    void failedEmergencyRunPauses() {
+        // The failure exit (here: memory runs out once the block is committed) pauses the
+        // requests as a refusal does; a completed run does not.
+        RunHarness h;
+        h.fake.setBacked(false);
+        LevelWatcher& watcher = h.attachWatcher();
+        std::int64_t now = 0;
+        watcher.setClock([&now] { return now; });
+        bool fail = true;
+        h.memory.onCall = [&fail](const QString& call) {
+            if (fail && call == QLatin1String("Commit"))
+                throw std::bad_alloc();
+        };
+
+        h.sample(75, 100 * MB);
+        QCOMPARE(h.callsOf("commit"), 1);
+        now = RefusalPause - 1;
+        h.sample(76, 101 * MB);
+        QCOMPARE(h.callsOf("commit"), 1);
+
+        fail = false;
+        now = RefusalPause;
+        h.sample(75, 102 * MB);
+        QCOMPARE(h.callsOf("commit"), 2);
+        now += 1000;
+        h.sample(76, 103 * MB);
+        QCOMPARE(h.callsOf("commit"), 3);
+        QVERIFY(!h.engine.running());
     }
 };
 

@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 
 using namespace tavlin;
 using namespace tavlin::test;
@@ -14,6 +15,13 @@ const QString kBlank = QStringLiteral("   ");
 
 class TestOptimizeEngine : public QObject {
     Q_OBJECT
+    /// The memory work inline, or on a thread of its own as in the program.
+    static void workPlaces() {
+        QTest::addColumn<bool>("threaded");
+        QTest::newRow("inline") << false;
+        QTest::newRow("on its own thread") << true;
+    }
+
 private slots:
     void refusedAfterOpeningGroup_data() {
         QTest::addColumn<QString>("txtMB");
@@ -42,7 +50,7 @@ private slots:
         h.timerGraph.stop();
 
         const QString before = ActivityLog::timestamp();
-        h.engine.Optimize_RAM();
+        QCOMPARE(h.engine.Optimize_RAM(), OptimizeEngine::End::Refused);
         const QString after = ActivityLog::timestamp();
 
         const QStringList& log = h.log.entries();
@@ -103,7 +111,7 @@ private slots:
         h.state.TrayOptimize = QStringLiteral("1");
         h.timerGraph.stop();
 
-        h.engine.Optimize_RAM();
+        QCOMPARE(h.engine.Optimize_RAM(), OptimizeEngine::End::Failed);
 
         QVERIFY(h.log.entries().isEmpty());
         QVERIFY(!h.panel.lblCantFreeVisible());
@@ -230,11 +238,13 @@ private slots:
         QVERIFY(base != 0);
         QCOMPARE(h.panel.lblBaseAddr(), QLocale().toString(qulonglong(base)));
 
-        // Value after every granule, then back to 0.
-        QCOMPARE(progress.size(), 34);
-        for (int i = 0; i <= 32; ++i)
-            QCOMPARE(progress.at(i).at(0).toInt(), i);
-        QCOMPARE(progress.at(33).at(0).toInt(), 0);
+        // Value 0 before the work; the granules written, read when the work has ended (the
+        // recording window runs it inline); then back to 0.
+        QCOMPARE(progress.size(), 3);
+        QCOMPARE(progress.at(0).at(0).toInt(), 0);
+        QCOMPARE(progress.at(1).at(0).toInt(), 32);
+        QCOMPARE(progress.at(2).at(0).toInt(), 0);
+        QCOMPARE(h.window.works, 1);
 
         // One copy of one granule per pass, ascending, and every byte pair is "a" in UTF-16.
         const auto& copies = h.fake.copies();
@@ -251,6 +261,46 @@ private slots:
         }
         QVERIFY(h.fake.liveBlocks().empty());
         QVERIFY(!h.engine.running());
+    }
+
+    void workOffTheCallingThread() {
+        // As in the program: the memory work on a thread of its own, the progress read while
+        // it runs. The order of what the run does and shows is the same as inline.
+        RunHarness h;
+        h.window.threaded = true;
+        h.sample(57, 1 * MB);
+        h.state.setTxtMB(QStringLiteral("16"));
+        QThread* const caller = QThread::currentThread();
+        QMap<QString, bool> onCaller;
+        h.memory.onCall = [&](const QString& call) {
+            onCaller[call] = QThread::currentThread() == caller;
+            if (call == QLatin1String("Release"))
+                h.setStatus(40, 900 * MB);
+        };
+        QSignalSpy progress(&h.panel, &RunPanel::progressValueChanged);
+
+        QCOMPARE(h.engine.Optimize_RAM(), OptimizeEngine::End::Completed);
+
+        QCOMPARE(h.journal, QStringList({"Sample", "Reserve", "Repaint", "Busy", "Commit", "Move",
+                                         "Decommit", "Release", "Sample", "Default pointer"}));
+        QCOMPARE(onCaller, (QMap<QString, bool>{{"Sample", true},
+                                                {"Reserve", true},
+                                                {"Commit", false},
+                                                {"Move", false},
+                                                {"Decommit", false},
+                                                {"Release", false}}));
+        QCOMPARE(h.log.entries().last(), QStringLiteral("L61 40 %"));
+        // The value only grows while the block is written, ends at every granule, then 0.
+        QVERIFY(progress.size() >= 3);
+        QCOMPARE(progress.first().at(0).toInt(), 0);
+        QCOMPARE(progress.at(progress.size() - 2).at(0).toInt(), 256);
+        QCOMPARE(progress.last().at(0).toInt(), 0);
+        for (int i = 1; i < progress.size() - 1; ++i)
+            QVERIFY(progress.at(i).at(0).toInt() > progress.at(i - 1).at(0).toInt());
+        const auto& bytes = h.fake.lastReleasedBytes();
+        QCOMPARE(bytes.size(), std::size_t(16 * MB));
+        QVERIFY(bytes.front() == 0x61 && bytes.back() == 0x00);
+        QVERIFY(h.fake.liveBlocks().empty());
     }
 
     void runningOnlyWhileTheRunGoesOn() {
@@ -290,8 +340,11 @@ private slots:
         QVERIFY(h.timerGraph.isActive());
     }
 
+    void commitFails_data() { workPlaces(); }
     void commitFails() {
+        QFETCH(bool, threaded);
         RunHarness h;
+        h.window.threaded = threaded;
         h.sample(57, 1 * MB);
         h.fake.setFailCommit(true);
         h.state.setTxtMB(QStringLiteral("2"));
@@ -321,10 +374,13 @@ private slots:
         QVERIFY(!h.panel.lblCantFreeVisible());
     }
 
+    void failureWhileCommittedReleasesTheBlock_data() { workPlaces(); }
     void failureWhileCommittedReleasesTheBlock() {
         // Memory runs out while the block is committed (here: right after the commit). The
         // run ends through the failure exit, which gives the block back and the pointer.
+        QFETCH(bool, threaded);
         RunHarness h;
+        h.window.threaded = threaded;
         h.fake.setBacked(false);
         h.sample(57, 1 * MB);
         h.state.setTxtMB(QStringLiteral("2"));
