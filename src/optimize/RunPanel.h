@@ -42,7 +42,7 @@ public:
     void setProgressMax(int maximum);
     void setProgressVisible(bool visible);
     /// Sets ProgressBar1's value; announced on its own signal at every call, since a run
-    /// sets it once per granule and the bar follows each one.
+    /// sets it about 30 times a second from the work thread's count and the bar follows each.
     void setProgressValue(int value);
     /// New entries of the size list; a list that changes loses its selection (index -1).
     void setCombo1(const QStringList& entries);
