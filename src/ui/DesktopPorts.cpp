@@ -48,16 +48,23 @@ void ImmediateExit::endNow() {
     std::_Exit(EXIT_SUCCESS);
 }
 
+WidgetWindowPort::WidgetWindowPort(QWidget& window, std::function<bool()> inTray)
+    : WidgetWindowPort(
+          Window{[&window] { return &window; }, [&window]() -> QWidget& { return window; }},
+          std::move(inTray)) {}
+
 void WidgetWindowPort::show() {
-    m_window.show();
+    m_window.build().show();
 }
 
 void WidgetWindowPort::hide() {
-    m_window.hide();
+    if (QWidget* window = m_window.existing())
+        window->hide();
 }
 
 void WidgetWindowPort::setNormalState() {
-    m_window.setWindowState(m_window.windowState() & ~Qt::WindowMinimized);
+    if (QWidget* window = m_window.existing())
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
 }
 
 void WidgetWindowPort::minimise() {
@@ -67,53 +74,63 @@ void WidgetWindowPort::minimise() {
     // marks the window minimised again after the next show, so that the first double-click on
     // the tray icon fails. So with a tray the window is withdrawn at once, in its normal state,
     // and the window manager is not asked.
-    if (m_inTray && m_inTray()) {
-        m_window.hide();
+    if (inTray()) {
+        hide();
         return;
     }
-    m_window.setWindowState(m_window.windowState() | Qt::WindowMinimized);
+    QWidget& window = m_window.build();
+    window.setWindowState(window.windowState() | Qt::WindowMinimized);
 }
 
 void WidgetWindowPort::hideToTray() {
-    if (m_inTray && m_inTray()) {
-        m_window.hide();
+    if (inTray()) {
+        hide();
         return;
     }
     // Shown minimised: a window that was never shown or was hidden appears in the task bar.
-    m_window.setWindowState(m_window.windowState() | Qt::WindowMinimized);
-    m_window.show();
+    QWidget& window = m_window.build();
+    window.setWindowState(window.windowState() | Qt::WindowMinimized);
+    window.show();
 }
 
 bool WidgetWindowPort::isShown() const {
-    return m_window.isVisible();
+    const QWidget* window = m_window.existing();
+    return window && window->isVisible();
 }
 
 void WidgetWindowPort::setBusyPointer(bool busy) {
+    QWidget* window = m_window.existing();
+    if (!window)
+        return;
     if (busy)
-        m_window.setCursor(Qt::WaitCursor);
+        window->setCursor(Qt::WaitCursor);
     else
-        m_window.unsetCursor();
+        window->unsetCursor();
 }
 
 void WidgetWindowPort::repaintNow() {
+    // Nothing to paint in a window that is not built.
+    QWidget* window = m_window.existing();
+    if (!window)
+        return;
     // A window that has just been shown is on screen only once the window system has mapped
     // and exposed it; what is painted before that is lost, and a run would show a black
     // window until it ends. A minimised window is not waited for: it is not coming.
-    const QWindow* handle = m_window.windowHandle();
-    if (handle && m_window.isVisible() && !m_window.isMinimized() && !handle->isExposed()) {
+    const QWindow* handle = window->windowHandle();
+    if (handle && window->isVisible() && !window->isMinimized() && !handle->isExposed()) {
         const QDeadlineTimer deadline(ExposeWaitMs);
         QEventLoop loop;
         QTimer check;
         check.setInterval(10);
         QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-            if (handle->isExposed() || !m_window.isVisible() || deadline.hasExpired())
+            if (handle->isExposed() || !window->isVisible() || deadline.hasExpired())
                 loop.quit();
         });
         const TimerHold hold(&check);
         check.start();
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
-    m_window.repaint();
+    window->repaint();
 }
 
 void WidgetWindowPort::workWhileAlive(const std::function<void()>& work,

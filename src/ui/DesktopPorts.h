@@ -27,15 +27,28 @@ public:
 /// The main window port over a real widget. `inTray` tells whether a tray host shows the
 /// icon now; without it the window is never hidden into a tray. The memory work of a run goes
 /// to a thread of its own (WorkThread) while the GUI thread keeps the window alive.
+///
+/// The window may be built only when it is first to be seen: a program that starts hidden in
+/// the tray then never pays for it. Requests that only put a window away or ask about it do
+/// not build it; a window built later starts hidden, in its normal state, with no busy pointer.
 class WidgetWindowPort final : public MainWindowPort {
 public:
+    /// Where the port finds its window: `existing` gives it, or null while it is not built;
+    /// `build` builds it if need be and gives it.
+    struct Window {
+        std::function<QWidget*()> existing;
+        std::function<QWidget&()> build;
+    };
+
     /// How long a run waits for a window just shown to come on screen, in milliseconds.
     static constexpr int ExposeWaitMs = 2000;
     /// How often the progress is shown while the work runs, in milliseconds.
     static constexpr int ProgressIntervalMs = 33;
 
-    explicit WidgetWindowPort(QWidget& window, std::function<bool()> inTray = {})
-        : m_window(window), m_inTray(std::move(inTray)) {}
+    /// A port over a window that is already built.
+    explicit WidgetWindowPort(QWidget& window, std::function<bool()> inTray = {});
+    explicit WidgetWindowPort(Window window, std::function<bool()> inTray = {})
+        : m_window(std::move(window)), m_inTray(std::move(inTray)) {}
     void show() override;
     void hide() override;
     void setNormalState() override;
@@ -48,7 +61,9 @@ public:
                         const std::function<void()>& poll) override;
 
 private:
-    QWidget& m_window;
+    bool inTray() const { return m_inTray && m_inTray(); }
+
+    Window m_window;
     std::function<bool()> m_inTray;
 };
 

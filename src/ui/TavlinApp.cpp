@@ -3,6 +3,7 @@
 #include "AboutWindow.h"
 #include "Autostart.h"
 #include "CaptionBinding.h"
+#include "CaptionRecord.h"
 #include "FileNames.h"
 #include "GraphPanel.h"
 #include "LanguageWindow.h"
@@ -20,15 +21,14 @@ TavlinApp::TavlinApp(Platform platform, MessageBoxes& messages, ProcessControl& 
     : m_platform(std::move(platform)), m_messages(messages), m_process(process),
       m_sampler(*m_platform.memory), m_watcher(m_state, m_sampler, m_log, m_language, m_tray),
       m_graph(m_sampler) {
-    m_main =
-        std::make_unique<MainWindow>(m_state, m_sampler, m_watcher, m_log, m_language, m_runPanel);
-    auto* graphLayout = new QVBoxLayout(m_main->graphHost());
-    graphLayout->setContentsMargins(0, 0, 0, 0);
-    graphLayout->addWidget(new GraphPanel(m_graph, m_main->graphHost()));
-    // The graph records from the creation of the main window on.
+    // The graph records from the start on, whether or not its panel is built.
     m_graph.start();
-    // Where no tray host shows the icon, the window is never hidden: nothing could bring it back.
-    m_mainPort = std::make_unique<WidgetWindowPort>(*m_main, [this] { return m_tray.inTray(); });
+    // The main window is built when it is first to be seen. Where no tray host shows the icon
+    // it is never hidden: nothing could bring it back.
+    m_mainPort = std::make_unique<WidgetWindowPort>(
+        WidgetWindowPort::Window{[this]() -> QWidget* { return m_main.get(); },
+                                 [this]() -> QWidget& { return mainWindow(); }},
+        [this] { return m_tray.inTray(); });
 
     QTimer& timerGraph = m_graph.Timer_Graph();
     m_engine =
@@ -44,15 +44,6 @@ TavlinApp::TavlinApp(Platform platform, MessageBoxes& messages, ProcessControl& 
     connect(m_engine.get(), &OptimizeEngine::runEnded, this, &TavlinApp::runDeferred,
             Qt::QueuedConnection);
 
-    connect(m_main.get(), &MainWindow::closeRequested, this, &TavlinApp::closeCommand);
-    connect(m_main.get(), &MainWindow::goClicked, m_requests.get(),
-            &OptimizeRequests::cbFree_Click);
-    connect(m_main.get(), &MainWindow::sizeChosen, m_requests.get(),
-            &OptimizeRequests::Combo1_Click);
-    connect(m_main.get(), &MainWindow::languageRequested, this, &TavlinApp::openLanguageChooser);
-    connect(m_main.get(), &MainWindow::aboutRequested, this, &TavlinApp::openAbout);
-    connect(m_main.get(), &MainWindow::saveClicked, this, &TavlinApp::saveOptions);
-    connect(m_main.get(), &MainWindow::toTrayRequested, this, [this] { m_mainPort->hideToTray(); });
     m_startup =
         std::make_unique<Startup>(m_platform, *m_mainPort, m_messages, m_process, startupHooks());
     m_updateFolder = QCoreApplication::applicationDirPath();
@@ -77,6 +68,32 @@ TavlinApp::~TavlinApp() {
     // The dialogs hold references into this object.
     delete m_languageWindow;
     delete m_aboutWindow;
+}
+
+MainWindow& TavlinApp::mainWindow() {
+    if (!m_main)
+        buildMainWindow();
+    return *m_main;
+}
+
+void TavlinApp::buildMainWindow() {
+    // Every panel shows its part's state as it stands now and follows it from here on.
+    m_main =
+        std::make_unique<MainWindow>(m_state, m_sampler, m_watcher, m_log, m_language, m_runPanel);
+    auto* graphLayout = new QVBoxLayout(m_main->graphHost());
+    graphLayout->setContentsMargins(0, 0, 0, 0);
+    graphLayout->addWidget(new GraphPanel(m_graph, m_main->graphHost()));
+    m_mainCaptions.replay(*m_main);
+
+    connect(m_main.get(), &MainWindow::closeRequested, this, &TavlinApp::closeCommand);
+    connect(m_main.get(), &MainWindow::goClicked, m_requests.get(),
+            &OptimizeRequests::cbFree_Click);
+    connect(m_main.get(), &MainWindow::sizeChosen, m_requests.get(),
+            &OptimizeRequests::Combo1_Click);
+    connect(m_main.get(), &MainWindow::languageRequested, this, &TavlinApp::openLanguageChooser);
+    connect(m_main.get(), &MainWindow::aboutRequested, this, &TavlinApp::openAbout);
+    connect(m_main.get(), &MainWindow::saveClicked, this, &TavlinApp::saveOptions);
+    connect(m_main.get(), &MainWindow::toTrayRequested, this, [this] { m_mainPort->hideToTray(); });
 }
 
 Startup::Hooks TavlinApp::startupHooks() {
@@ -116,30 +133,34 @@ void TavlinApp::closeCommand() {
 namespace {
 
 /// The main window's binding reaches one control outside the window: the title of the tray
-/// menu's size submenu.
+/// menu's size submenu. The window may not be built yet.
 class MainCaptions final : public CaptionSink {
 public:
-    MainCaptions(CaptionSink& window, TrayMenu& menu) : m_window(window), m_menu(menu) {}
+    MainCaptions(CaptionSink* window, TrayMenu& menu) : m_window(window), m_menu(menu) {}
     void setCaption(const QString& control, const QString& text) override {
         if (control == QLatin1String("Tavlin_FreeRAM"))
             m_menu.setFreeRamCaption(text);
-        else
-            m_window.setCaption(control, text);
+        else if (m_window)
+            m_window->setCaption(control, text);
     }
     void setToolTip(const QString& control, const QString& text) override {
-        m_window.setToolTip(control, text);
+        if (m_window)
+            m_window->setToolTip(control, text);
     }
 
 private:
-    CaptionSink& m_window;
+    CaptionSink* m_window;
     TrayMenu& m_menu;
 };
 
 } // namespace
 
 void TavlinApp::bindMainCaptions() {
-    MainCaptions sink(*m_main, *m_trayMenu);
-    CaptionBinding::Get_Language_Main(m_language, sink);
+    // Kept for a window built later, which then shows the texts of the binding it missed.
+    m_mainCaptions = CaptionRecord();
+    CaptionBinding::Get_Language_Main(m_language, m_mainCaptions);
+    MainCaptions sink(m_main.get(), *m_trayMenu);
+    m_mainCaptions.replay(sink);
 }
 
 void TavlinApp::afterRun(std::function<void()> request) {

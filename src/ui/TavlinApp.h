@@ -2,6 +2,7 @@
 
 #include "ActivityLog.h"
 #include "AppState.h"
+#include "CaptionRecord.h"
 #include "DesktopPorts.h"
 #include "LanguageTable.h"
 #include "LevelWatcher.h"
@@ -64,7 +65,10 @@ public:
     LevelWatcher& watcher() { return m_watcher; }
     RunPanel& runPanel() { return m_runPanel; }
     TrayIcon& tray() { return m_tray; }
-    MainWindow& mainWindow() { return *m_main; }
+    /// The main window, built on first use: a program that starts hidden in the tray builds it
+    /// only when it is first to be seen.
+    MainWindow& mainWindow();
+    bool mainWindowBuilt() const { return m_main != nullptr; }
     Startup& startup() { return *m_startup; }
     LoadGraph& graph() { return m_graph; }
     OptimizeEngine& engine() { return *m_engine; }
@@ -75,6 +79,7 @@ public:
     AboutWindow* aboutWindow() const;
 
 private:
+    void buildMainWindow();
     Startup::Hooks startupHooks();
     /// Runs a request from the tray now, or after the run in progress has ended.
     void afterRun(std::function<void()> request);
@@ -92,6 +97,7 @@ private:
     RunPanel m_runPanel;
     LoadGraph m_graph;
     std::unique_ptr<MainWindow> m_main;
+    CaptionRecord m_mainCaptions; ///< the main window's texts in the active language
     std::unique_ptr<WidgetWindowPort> m_mainPort;
     std::unique_ptr<OptimizeEngine> m_engine;
     std::unique_ptr<OptimizeRequests> m_requests;

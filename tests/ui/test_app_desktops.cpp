@@ -5,12 +5,23 @@
 #include "RecordingPorts.h"
 #include "TavlinApp.h"
 
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
 #include <QLocale>
+#include <QProgressBar>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <functional>
+#include <map>
+#include <memory>
 
 using namespace tavlin;
 using namespace tavlin::test;
@@ -44,6 +55,42 @@ struct App {
     MainWindow& main() { return app->mainWindow(); }
     QString entry() const { return dir.filePath("config/autostart/tavlin.desktop"); }
 };
+
+/// What a window shows: every named control's text, state and visibility, one line each, in
+/// a fixed order.
+QStringList shownState(const QWidget& window) {
+    QStringList lines{window.windowTitle()};
+    for (const QWidget* widget : window.findChildren<QWidget*>()) {
+        if (widget->objectName().isEmpty())
+            continue;
+        QString line = widget->objectName() + (widget->isHidden() ? " hidden" : " shown") +
+                       " tip=" + widget->toolTip();
+        if (const auto* label = qobject_cast<const QLabel*>(widget))
+            line += " text=" + label->text();
+        else if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
+            line += " text=" + button->text() + " checked=" + QString::number(button->isChecked());
+        else if (const auto* edit = qobject_cast<const QLineEdit*>(widget))
+            line += " text=" + edit->text();
+        else if (const auto* box = qobject_cast<const QGroupBox*>(widget))
+            line += " title=" + box->title();
+        else if (const auto* bar = qobject_cast<const QProgressBar*>(widget))
+            line += QStringLiteral(" range=%1-%2 value=%3")
+                        .arg(bar->minimum())
+                        .arg(bar->maximum())
+                        .arg(bar->value());
+        else if (const auto* combo = qobject_cast<const QComboBox*>(widget)) {
+            line += " current=" + QString::number(combo->currentIndex());
+            for (int i = 0; i < combo->count(); ++i)
+                line += " | " + combo->itemText(i);
+        } else if (const auto* list = qobject_cast<const QListView*>(widget)) {
+            for (int row = 0; row < list->model()->rowCount(); ++row)
+                line += " | " + list->model()->index(row, 0).data().toString();
+        }
+        lines.append(line);
+    }
+    lines.sort();
+    return lines;
+}
 
 } // namespace
 
@@ -109,6 +156,84 @@ private slots:
         QCOMPARE(window.isVisible(), !inTray);
         if (!inTray)
             QVERIFY(window.isMinimized());
+    }
+
+    void windowPortBuildsTheWindowOnlyToShowIt_data() {
+        QTest::addColumn<QString>("request");
+        QTest::addColumn<bool>("inTray");
+        QTest::addColumn<bool>("built");
+        QTest::newRow("show") << "show" << true << true;
+        QTest::newRow("hide") << "hide" << false << false;
+        QTest::newRow("normal state") << "normal" << false << false;
+        QTest::newRow("busy pointer") << "busy" << false << false;
+        QTest::newRow("repaint") << "repaint" << false << false;
+        QTest::newRow("minimise in the tray") << "minimise" << true << false;
+        QTest::newRow("into the tray") << "toTray" << true << false;
+        // Without a tray the window waits in the task bar: it has to be there.
+        QTest::newRow("minimise, no tray") << "minimise" << false << true;
+        QTest::newRow("into the task bar") << "toTray" << false << true;
+    }
+
+    void windowPortBuildsTheWindowOnlyToShowIt() {
+        QFETCH(QString, request);
+        QFETCH(bool, inTray);
+        QFETCH(bool, built);
+        std::unique_ptr<QWidget> window;
+        WidgetWindowPort port(WidgetWindowPort::Window{[&]() -> QWidget* { return window.get(); },
+                                                       [&]() -> QWidget& {
+                                                           if (!window)
+                                                               window = std::make_unique<QWidget>();
+                                                           return *window;
+                                                       }},
+                              [inTray] { return inTray; });
+        const std::map<QString, std::function<void()>> requests = {
+            {"show", [&] { port.show(); }},
+            {"hide", [&] { port.hide(); }},
+            {"normal", [&] { port.setNormalState(); }},
+            {"busy", [&] { port.setBusyPointer(true); }},
+            {"repaint", [&] { port.repaintNow(); }},
+            {"minimise", [&] { port.minimise(); }},
+            {"toTray", [&] { port.hideToTray(); }},
+        };
+        requests.at(request)();
+        QCOMPARE(window != nullptr, built);
+        QCOMPARE(port.isShown(), built && window->isVisible());
+    }
+
+    void aWindowBuiltLateShowsWhatItMissed() {
+        // One window is there from the start; the other is built only after the start-up, a
+        // sample, log entries, changed settings and a refused run.
+        App early;
+        early.main();
+        App late;
+        for (App* a : {&early, &late}) {
+            TavlinApp& app = *a->app;
+            app.startup().ensureMainLoaded();
+            app.log().append(QStringLiteral("an entry"));
+            app.state().setCheck3(1);
+            app.state().setTxtMB(QStringLiteral("300"));
+            app.state().setTxt_Level1(QStringLiteral("25"));
+            app.runPanel().setCombo1Index(2);
+            app.runPanel().setLblCantFree(QStringLiteral("refused"));
+            app.runPanel().setLblCantFreeVisible(true);
+        }
+        QVERIFY(!late.app->mainWindowBuilt());
+        MainWindow& window = late.main();
+        QCOMPARE(shownState(window), shownState(early.main()));
+        // The texts of the active language and the state as it stands, not the defaults.
+        QCOMPARE(window.findChild<QGroupBox*>(QStringLiteral("Frame1"))->title(),
+                 QStringLiteral("en line 26"));
+        QVERIFY(window.findChild<QAbstractButton*>(QStringLiteral("Check3"))->isChecked());
+        QCOMPARE(window.findChild<QLabel*>(QStringLiteral("lblMemStat(1)"))->text(),
+                 late.app->sampler().row(1));
+    }
+
+    void aRefusedSecondInstanceBuildsNoWindow() {
+        App a;
+        a.fake.instance->setOtherInstance(true);
+        QVERIFY_THROWS_EXCEPTION(ProcessEnded, a.app->start());
+        QCOMPARE(a.messages.boxes.size(), std::size_t(1));
+        QVERIFY(!a.app->mainWindowBuilt());
     }
 
     void saveWritesAndRemovesTheStartAtLoginEntry() {
