@@ -12,6 +12,8 @@
 #include <vector>
 
 #include <windows.h>
+// After windows.h, which it needs.
+#include <psapi.h>
 
 using tavlin::MemoryStatus;
 using tavlin::WindowsMemoryServices;
@@ -22,19 +24,18 @@ namespace {
 constexpr std::int64_t MiB = 1024 * 1024;
 // The protection an optimisation run passes: PAGE_READWRITE | PAGE_NOCACHE.
 constexpr std::uint32_t kRunProtection = Mem::PageReadWrite | Mem::PageNoCache;
-// Other programs change the figures all the time; a measurement is repeated this often before
-// a difference counts as a fault.
+// Other programs change the figures all the time, and the process itself a little; a
+// measurement is repeated this often before a difference counts as a fault.
 constexpr int kAttempts = 8;
-// How far other programs may move a figure while one measurement lasts.
+// How far other programs, or the test itself, may move a figure while one measurement lasts.
 constexpr std::int64_t kNoise = 24 * MiB;
 
-// Wine answers GlobalMemoryStatusEx from a copy that it keeps for up to a second; a report
-// that must show a change waits that long first. Windows has no such copy.
-constexpr DWORD kReportAgeMs = 1100;
-
-MemoryStatus freshReport(WindowsMemoryServices& memory) {
-    Sleep(kReportAgeMs);
-    return memory.globalMemoryStatus();
+// The process's working set: the bytes of its pages that are in physical memory.
+std::int64_t workingSetBytes() {
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    EXPECT_TRUE(GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters));
+    return static_cast<std::int64_t>(counters.WorkingSetSize);
 }
 
 MEMORYSTATUSEX directReport() {
@@ -99,14 +100,14 @@ TEST(WindowsMemoryServices, GranularityIs64KiB) {
 }
 
 // A 64 MiB block as an optimisation run uses it: reserved, committed, written granule by
-// granule, decommitted and released; the available figures fall by the block while it is
-// written and come back when it is gone.
+// granule, decommitted and released; the process's working set grows by the block while it
+// is written (each written page is in physical memory) and falls back when it is gone.
 //
-// Other programs move the figures too, often by more than the block within the seconds that
-// the readings take. Their drift, as far as it is steady, adds to the fall and to the rise with
-// opposite signs, so the mean of fall and rise is the block's own share; it must be the block
-// in at least one of several attempts.
-TEST(WindowsMemoryServices, BlockLifeMovesTheAvailableFigures) {
+// The system-wide available figures are not a measure of one block: under Wine they are the
+// host's free pages, and Linux (6.7 and later) keeps hundreds of MiB of freed pages on
+// per-CPU lists that it does not count as free, so a block written from those lists, or
+// freed into them, moves no figure. That the report follows the system is shown above.
+TEST(WindowsMemoryServices, BlockLifeMovesTheWorkingSet) {
     WindowsMemoryServices memory;
     constexpr std::int64_t kBlock = 64 * MiB;
     const std::int64_t granularity = memory.allocationGranularity();
@@ -120,7 +121,7 @@ TEST(WindowsMemoryServices, BlockLifeMovesTheAvailableFigures) {
     bool moved = false;
     std::ostringstream attempts;
     for (int attempt = 0; attempt < kAttempts && !moved; ++attempt) {
-        const MemoryStatus before = freshReport(memory);
+        const std::int64_t before = workingSetBytes();
 
         const std::uintptr_t reserved =
             memory.virtualAlloc(0, kBlock, Mem::Reserve, kRunProtection);
@@ -137,25 +138,20 @@ TEST(WindowsMemoryServices, BlockLifeMovesTheAvailableFigures) {
         const auto* bytes = reinterpret_cast<const char*>(base);
         EXPECT_EQ(std::memcmp(bytes, granule.data(), granule.size()), 0);
         EXPECT_EQ(std::memcmp(bytes + kBlock - granularity, granule.data(), granule.size()), 0);
-        const MemoryStatus written = freshReport(memory);
+        const std::int64_t written = workingSetBytes();
 
         EXPECT_TRUE(memory.virtualFree(base, kBlock, Mem::Decommit));
         EXPECT_EQ(pageState(base), static_cast<DWORD>(MEM_RESERVE));
         EXPECT_TRUE(memory.virtualFree(reserved, 0, Mem::Release));
         EXPECT_EQ(pageState(reserved), static_cast<DWORD>(MEM_FREE));
-        const MemoryStatus released = freshReport(memory);
+        const std::int64_t released = workingSetBytes();
 
-        const std::int64_t physical[2] = {before.dwAvailPhys - written.dwAvailPhys,
-                                          released.dwAvailPhys - written.dwAvailPhys};
-        const std::int64_t commit[2] = {before.dwAvailPageFile - written.dwAvailPageFile,
-                                        released.dwAvailPageFile - written.dwAvailPageFile};
-        moved = between((physical[0] + physical[1]) / 2, kBlock, kBlock, kNoise) &&
-                between((commit[0] + commit[1]) / 2, kBlock, kBlock, kNoise);
-        attempts << "\n  available physical memory fell by " << physical[0] / 1024
-                 << " KiB and rose by " << physical[1] / 1024 << " KiB; available commit fell by "
-                 << commit[0] / 1024 << " KiB and rose by " << commit[1] / 1024 << " KiB";
+        moved = between(written - before, kBlock, kBlock, kNoise) &&
+                between(written - released, kBlock, kBlock, kNoise);
+        attempts << "\n  the working set grew by " << (written - before) / 1024
+                 << " KiB and fell by " << (written - released) / 1024 << " KiB";
     }
-    EXPECT_TRUE(moved) << "the figures never moved by the block's " << kBlock / 1024
+    EXPECT_TRUE(moved) << "the working set never moved by the block's " << kBlock / 1024
                        << " KiB:" << attempts.str();
 }
 
