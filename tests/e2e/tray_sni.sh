@@ -44,7 +44,8 @@ close_from_menu() {
 }
 
 start_display no-tray
-sni serve >"$WORK/sni.log" 2>&1 &
+# The program itself, not a subshell running it: the clean-up ends what it started.
+"$TAVLIN_SNI_HOST" serve >"$WORK/sni.log" 2>&1 &
 PIDS+=($!)
 wait_until 10 grep -q '^serving' "$WORK/sni.log" || fail "the test tray did not start: $(cat "$WORK/sni.log")"
 
