@@ -1,13 +1,8 @@
+#include "AppFixture.h"
 #include "DesktopPorts.h"
-#include "FakePlatform.h"
-#include "LanguageFixtures.h"
-#include "MainWindow.h"
-#include "RecordingPorts.h"
-#include "TavlinApp.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
-#include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -16,7 +11,6 @@
 #include <QLocale>
 #include <QProgressBar>
 #include <QSystemTrayIcon>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
@@ -28,33 +22,7 @@ using namespace tavlin::test;
 
 namespace {
 
-/// The whole program over the fake platform, in a start-up folder of its own, with a
-/// configuration folder of its own for the start-at-login entry.
-struct App {
-    QTemporaryDir dir;
-    QString previousDir = QDir::currentPath();
-    QByteArray previousConfig = qgetenv("XDG_CONFIG_HOME");
-    FakePlatform fake;
-    RecordingMessages messages;
-    RecordingProcess process;
-    std::unique_ptr<TavlinApp> app;
-
-    explicit App(const QByteArray& options = {}) {
-        writeFile(dir.filePath("LANGUAGE.DRV"), languageFile("en", "English"));
-        if (!options.isEmpty())
-            writeFile(dir.filePath("TAVLIN.INI"), options);
-        qputenv("XDG_CONFIG_HOME", dir.filePath("config").toLocal8Bit());
-        QDir::setCurrent(dir.path());
-        app = std::make_unique<TavlinApp>(fake.take(), messages, process);
-    }
-    ~App() {
-        app.reset();
-        QDir::setCurrent(previousDir);
-        qputenv("XDG_CONFIG_HOME", previousConfig);
-    }
-    MainWindow& main() { return app->mainWindow(); }
-    QString entry() const { return dir.filePath("config/autostart/tavlin.desktop"); }
-};
+using App = AppInFolder;
 
 /// What a window shows: every named control's text, state and visibility, one line each, in
 /// a fixed order.

@@ -1,16 +1,11 @@
 #include "AboutWindow.h"
-#include "FakePlatform.h"
-#include "LanguageFixtures.h"
+#include "AppFixture.h"
 #include "LanguageWindow.h"
-#include "MainWindow.h"
-#include "RecordingPorts.h"
-#include "TavlinApp.h"
 #include "TrayMenu.h"
 
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -19,27 +14,12 @@ using namespace tavlin::test;
 
 namespace {
 
-/// The whole program over the fake platform, loaded in a start-up folder of its own.
-struct App {
-    QTemporaryDir dir;
-    QString previousDir = QDir::currentPath();
-    FakePlatform fake;
-    RecordingMessages messages;
-    RecordingProcess process;
-    std::unique_ptr<TavlinApp> app;
-
+/// The whole program, loaded, with its main window shown.
+struct App : AppInFolder {
     App() {
-        writeFile(dir.filePath("LANGUAGE.DRV"), languageFile("en", "English"));
-        QDir::setCurrent(dir.path());
-        app = std::make_unique<TavlinApp>(fake.take(), messages, process);
         app->startup().ensureMainLoaded();
         app->mainWindow().show();
     }
-    ~App() {
-        app.reset();
-        QDir::setCurrent(previousDir);
-    }
-    MainWindow& main() { return app->mainWindow(); }
 };
 
 } // namespace
