@@ -16,13 +16,6 @@ open_configuration() {
     sleep 0.5
 }
 toggle_start_at_login() { click "$main" 22 258; }
-save() {
-    press "$main" alt+s
-    wait_until 10 window_shown '^Tavlin$' || fail "no confirmation after Save"
-    shot "saved-$1"
-    press "$(window '^Tavlin$')" Return
-    wait_until 10 window_gone '^Tavlin$' || fail "the confirmation stayed"
-}
 valid_entry() {
     [ -f "$entry" ] || fail "$1: no autostart entry"
     desktop-file-validate "$entry" >"$WORK/validate.log" 2>&1 ||
@@ -48,17 +41,17 @@ install_layout
 start_tavlin
 open_configuration
 toggle_start_at_login
-save on
+save_options on
 valid_entry "program"
 [ "$(head -c 14 "$APPDIR/TAVLIN.INI")" = 01010300700256 ] ||
     fail "TAVLIN.INI holds $(cat "$APPDIR/TAVLIN.INI")"
 toggle_start_at_login
-save off
+save_options off
 [ ! -e "$entry" ] || fail "unticked and saved, the entry is still there"
 [ "$(head -c 14 "$APPDIR/TAVLIN.INI")" = 00010300700256 ] ||
     fail "TAVLIN.INI holds $(cat "$APPDIR/TAVLIN.INI")"
 toggle_start_at_login
-save again
+save_options again
 grep -qx "Path=$APPDIR" "$entry" || fail "the entry does not start in Tavlin's folder: $(cat "$entry")"
 start_from_entry program
 
@@ -75,7 +68,7 @@ wait "$TAV_PID" 2>/dev/null || true
 TAV_PID=$!
 open_configuration
 toggle_start_at_login
-save installed
+save_options installed
 valid_entry "installed"
 grep -qx "Exec=$prefix/bin/tavlin" "$entry" || fail "the entry does not start the launcher: $(cat "$entry")"
 start_from_entry installed

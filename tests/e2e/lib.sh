@@ -157,6 +157,16 @@ press() {
     xdotool key --clearmodifiers "$@"
 }
 
+# save_options <label>: Save (Alt+S) on the configuration panel of the main window $main,
+# a screenshot of the confirmation, and the confirmation closed with Return.
+save_options() {
+    press "$main" alt+s
+    wait_until 10 window_shown '^Tavlin$' || fail "no confirmation after Save"
+    shot "saved-$1"
+    press "$(window '^Tavlin$')" Return
+    wait_until 10 window_gone '^Tavlin$' || fail "the confirmation stayed"
+}
+
 shot() { import -window root "$SHOTS/$E2E_NAME-$1.png"; }
 
 pass() { echo "PASS ($E2E_NAME)"; }

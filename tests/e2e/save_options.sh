@@ -12,21 +12,13 @@ click "$main" 132 96
 sleep 0.5
 shot config
 
-save() {
-    press "$main" alt+s
-    wait_until 10 window_shown '^Tavlin$' || fail "no confirmation after Save"
-    shot "saved-$1"
-    press "$(window '^Tavlin$')" Return
-    wait_until 10 window_gone '^Tavlin$' || fail "the confirmation stayed"
-}
-
-save 1
+save_options 1
 [ "$(od -An -c "$APPDIR/TAVLIN.INI" | tr -s ' ')" = " 0 0 0 1 0 3 0 0 7 0 0 2 5 6 \r \n" ] ||
     fail "TAVLIN.INI holds $(od -An -c "$APPDIR/TAVLIN.INI")"
 
 # "Start minimised", the last check box of the panel.
 click "$main" 22 281
-save 2
+save_options 2
 [ "$(head -c 14 "$APPDIR/TAVLIN.INI")" = 00110300700256 ] ||
     fail "TAVLIN.INI holds $(cat "$APPDIR/TAVLIN.INI") after ticking start minimised"
 
