@@ -1,9 +1,11 @@
 #include "CommandLine.h"
+#include "DataFolder.h"
 #include "Platform.h"
 #include "TavlinApp.h"
 #include "Version.h"
 
 #include <QApplication>
+#include <QDir>
 
 int main(int argc, char* argv[]) {
     // Help, version and the common case of no arguments are settled before the GUI comes up,
@@ -32,6 +34,14 @@ int main(int argc, char* argv[]) {
     }
     // Tavlin lives in the tray: hiding its last window must not end it.
     app.setQuitOnLastWindowClosed(false);
+#ifdef Q_OS_WIN
+    // On Linux the launcher starts Tavlin in its data folder; on Windows it finds it itself.
+    // Where the folder cannot be made, Tavlin works in the folder it was started in.
+    const QString dataFolder = tavlin::DataFolder::choose(
+        QCoreApplication::applicationDirPath(), qEnvironmentVariable("LOCALAPPDATA"));
+    if (tavlin::DataFolder::prepare(dataFolder, QCoreApplication::applicationDirPath()))
+        QDir::setCurrent(dataFolder);
+#endif
 
     tavlin::QtMessageBoxes messages;
     tavlin::ImmediateExit process;
