@@ -135,3 +135,22 @@ TEST(WindowsResources, IconHoldsEverySizeWindowsShows) {
     DeleteObject(iconInfo.hbmMask);
     DestroyIcon(icon);
 }
+
+// The manifest that Windows reads at start-up: the user's own rights, the common controls of
+// version 6 (message boxes in the desktop's look), per-monitor DPI awareness.
+TEST(WindowsResources, ManifestAsksForTheUsersRightsCommonControlsAndPerMonitorDpi) {
+    HRSRC found = FindResourceW(nullptr, MAKEINTRESOURCEW(1), RT_MANIFEST);
+    ASSERT_NE(found, nullptr) << "no application manifest";
+    const auto* bytes = static_cast<const char*>(LockResource(LoadResource(nullptr, found)));
+    const std::string manifest(bytes, SizeofResource(nullptr, found));
+    EXPECT_NE(manifest.find(R"(level="asInvoker")"), std::string::npos);
+    EXPECT_NE(manifest.find(R"(name="Microsoft.Windows.Common-Controls" version="6.0.0.0")"),
+              std::string::npos);
+    EXPECT_NE(manifest.find(">PerMonitorV2<"), std::string::npos);
+
+    std::vector<unsigned> version = projectVersion();
+    std::ostringstream expected;
+    expected << R"(name="Tavlin" version=")" << version[0] << '.' << version[1] << '.'
+             << version[2] << '.' << version[3] << '"';
+    EXPECT_NE(manifest.find(expected.str()), std::string::npos) << manifest;
+}
