@@ -6,16 +6,20 @@ PACKAGES := cmake ninja-build g++ qt6-base-dev libgtest-dev libbenchmark-dev \
             clang libclang-rt-14-dev fonts-wqy-microhei \
             weston qt6-wayland dbus-daemon \
             python3 python3-xlib python3-gi gir1.2-atspi-2.0 at-spi2-core util-linux procps
-# The Windows cross build's own packages, installed by `make test-windows` only, so that
-# `make run` and `make test` need no Wine.
-WINDOWS_PACKAGES := cmake ninja-build g++-mingw-w64-x86-64-posix googletest wine wine64
+# The Windows cross build's own packages, installed by `make windows` and `make test-windows`
+# only, so that `make run` and `make test` need no Wine: the compilers, the host's Qt (its tools
+# build the static Qt for Windows from Debian's source, which dpkg-source unpacks), GoogleTest's
+# sources, Wine, and the private desktop that the program's tests under Wine use.
+WINDOWS_PACKAGES := cmake ninja-build g++-mingw-w64-x86-64-posix qt6-base-dev dpkg-dev xz-utils \
+                    googletest wine wine64 xvfb xauth openbox trayer xdotool x11-utils imagemagick \
+                    nsis unzip
 # The package's end-to-end test builds the Debian package (dpkg-shlibdeps, file).
 PACKAGES += dpkg-dev file
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 BUILD := build
 RUN_DIR := $(BUILD)/run
 
-.PHONY: all deps build test test-asan fuzz run clean test-windows package
+.PHONY: all deps build test test-asan fuzz run clean windows test-windows package package-windows
 
 all: build
 
@@ -48,12 +52,24 @@ fuzz: deps
 	cmake --build --preset fuzz
 	@bash tests/fuzz/run-fuzzers.sh build-fuzz $(FUZZ_SECONDS)
 
-# The Windows platform layer and resources, cross-built with mingw-w64; the tests run under
-# Wine in a private prefix in build-windows/ (made on the first run, which takes a minute).
-test-windows:
+# tavlin.exe, one static program for 64-bit Windows, cross-built with mingw-w64 against a static
+# Qt built from Debian's own source (tools/build-qt-windows.sh: about 30 minutes the first time,
+# then kept in ~/.cache/tavlin, or TAVLIN_QT_CACHE).
+windows:
 	@$(MAKE) --no-print-directory deps PACKAGES="$(WINDOWS_PACKAGES)"
-	cmake --preset windows
+	bash tools/build-qt-windows.sh
+	cmake --preset windows -DTAVLIN_QT_WINDOWS="$$(bash tools/build-qt-windows.sh --prefix)"
 	cmake --build --preset windows
+
+# The installer build-windows/tavlin-<version>-win64-setup.exe (NSIS) and the portable zip
+# build-windows/tavlin-<version>-win64.zip.
+package-windows: windows
+	cmake --build --preset windows --target package-windows
+
+# Its tests under Wine, in a private prefix in build-windows/ (made on the first run, which
+# takes a minute): the platform layer's, the program's own on a private desktop, and the
+# installer's and the zip's.
+test-windows: package-windows
 	ctest --preset windows
 
 # The Debian package build/tavlin_<version>_<arch>.deb, checked with lintian.

@@ -9,8 +9,15 @@ set(CMAKE_C_COMPILER ${TAVLIN_MINGW_TRIPLE}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${TAVLIN_MINGW_TRIPLE}-g++-posix)
 set(CMAKE_RC_COMPILER ${TAVLIN_MINGW_TRIPLE}-windres)
 
-# Libraries and headers come from the MinGW tree only, never from the Linux system.
+# Libraries and headers come from the MinGW tree and the static Qt for Windows only
+# (TAVLIN_QT_WINDOWS, built by tools/build-qt-windows.sh), never from the Linux system. Qt's
+# own tools (moc, rcc, uic) are the host's, of the same version.
 set(CMAKE_FIND_ROOT_PATH /usr/${TAVLIN_MINGW_TRIPLE})
+if(TAVLIN_QT_WINDOWS)
+    list(APPEND CMAKE_FIND_ROOT_PATH ${TAVLIN_QT_WINDOWS})
+    set(QT_HOST_PATH /usr)
+    set(QT_HOST_PATH_CMAKE_DIR /usr/lib/x86_64-linux-gnu/cmake)
+endif()
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

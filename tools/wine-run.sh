@@ -7,7 +7,8 @@
 #
 # The prefix is made on first use, under a lock so that tests started together wait for one
 # creation instead of each starting their own; a prefix whose creation was cut short has no
-# ready mark and is made afresh. Runs without a display: no window is needed, Wine's error
+# ready mark and is made afresh. Runs without a display unless TAVLIN_WINE_DISPLAY names one
+# (tests/windows/on-desktop.sh starts a private X server for the program's windows); Wine's error
 # messages are off, the .NET and HTML engines are never looked for (their install prompts
 # would wait for a user), and Wine's menu builder is off, so nothing is written into the
 # user's home (desktop entries, file types). The program's exit code is this script's.
@@ -34,6 +35,9 @@ export WINEARCH=win64
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 unset DISPLAY WAYLAND_DISPLAY
+if [[ -n "${TAVLIN_WINE_DISPLAY:-}" ]]; then
+    export DISPLAY="$TAVLIN_WINE_DISPLAY"
+fi
 
 mkdir -p "$(dirname "$prefix")"
 {
