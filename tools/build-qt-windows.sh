@@ -14,9 +14,20 @@
 # configuration is left alone. Nothing else is downloaded.
 set -euo pipefail
 
-here="$(cd "$(dirname "$0")" && pwd)"
-root="$(dirname "$here")"
-toolchain="$root/cmake/mingw-w64-x86_64.cmake"
+# The compilers, as the project's own toolchain file names them (cmake/mingw-w64-x86_64.cmake),
+# written out here so that the cache key changes only with what Qt is built with.
+toolchain_text='set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
+set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
+set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
+set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+'
 
 # Source and host tools must be the same Qt version: take it from the installed qt6-base-dev.
 deb_version="$(dpkg-query -W -f='${Version}' qt6-base-dev 2>/dev/null || true)"
@@ -42,14 +53,13 @@ configure_options=(
     -no-feature-direct2d1_1
 )
 cmake_options=(
-    "-DCMAKE_TOOLCHAIN_FILE=$toolchain"
     "-DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake"
     "-DCMAKE_C_FLAGS=-ffunction-sections -fdata-sections"
     "-DCMAKE_CXX_FLAGS=-ffunction-sections -fdata-sections"
 )
 
 key="$(printf '%s\n' "$deb_version" "${configure_options[@]}" "${cmake_options[@]}" \
-    | cat - "$toolchain" | sha256sum | cut -c1-12)"
+    "$toolchain_text" | sha256sum | cut -c1-12)"
 cache="${TAVLIN_QT_CACHE:-$HOME/.cache/tavlin}"
 prefix="$cache/qt-$qt_version-win64-$key"
 
@@ -88,6 +98,7 @@ started=$(date +%s)
 work="$cache/work-$key"
 rm -rf "$work" "$prefix"
 mkdir -p "$work/apt/lists/partial" "$work/apt/archives/partial" "$work/apt/sources.list.d"
+printf '%s' "$toolchain_text" >"$work/toolchain.cmake"
 echo "build-qt-windows: building Qt $qt_version for Windows in $work (about 30 minutes on two cores)"
 
 # deb-src entries for the suites the machine's own Debian entries name, with their keyring.
@@ -118,14 +129,16 @@ apt_private=(
 apt-get "${apt_private[@]}" -qq update
 # apt-get source checks each file against the checksums of the signed index before unpacking.
 (cd "$work" && apt-get "${apt_private[@]}" -qq source --download-only "qt6-base=$deb_version")
-(cd "$work" && dpkg-source --no-check -x qt6-base_*.dsc src >/dev/null)
+(cd "$work" && dpkg-source --no-check -x qt6-base_*.dsc src > "$work/unpack.log" 2>&1) ||
+    { cat "$work/unpack.log" >&2; exit 1; }
 # dpkg-source --no-check only skips the signature of the .dsc, which apt has already vouched for.
 
 mkdir -p "$work/build"
 (
     cd "$work/build"
     "$work/src/configure" -prefix "$prefix" -qt-host-path /usr -xplatform win32-g++ \
-        "${configure_options[@]}" -- -G Ninja "${cmake_options[@]}" > "$work/configure.log" 2>&1 \
+        "${configure_options[@]}" -- -G Ninja "-DCMAKE_TOOLCHAIN_FILE=$work/toolchain.cmake" \
+        "${cmake_options[@]}" > "$work/configure.log" 2>&1 \
         || { tail -40 "$work/configure.log" >&2; exit 1; }
     cmake --build . --parallel "${TAVLIN_QT_JOBS:-$(nproc)}" > "$work/build.log" 2>&1 \
         || { grep -B5 -A20 -m3 'FAILED\|error:' "$work/build.log" | head -80 >&2; exit 1; }

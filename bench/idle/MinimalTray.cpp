@@ -7,6 +7,10 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
@@ -18,9 +22,16 @@ int main(int argc, char* argv[]) {
     tray.show();
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, &label, [&label] {
+#ifdef _WIN32
+        MEMORYSTATUSEX status{};
+        status.dwLength = sizeof status;
+        if (GlobalMemoryStatusEx(&status))
+            label.setText(QString::number(status.ullAvailPhys));
+#else
         QFile meminfo(QStringLiteral("/proc/meminfo"));
         if (meminfo.open(QIODevice::ReadOnly))
             label.setText(QString::fromLatin1(meminfo.readAll()));
+#endif
     });
     timer.start(1000);
     if (!app.arguments().contains(QStringLiteral("--hidden")))

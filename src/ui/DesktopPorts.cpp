@@ -119,16 +119,17 @@ void WidgetWindowPort::repaintNow() {
     const QWindow* handle = window->windowHandle();
     if (handle && window->isVisible() && !window->isMinimized() && !handle->isExposed()) {
         const QDeadlineTimer deadline(ExposeWaitMs);
-        QEventLoop loop;
-        QTimer check;
-        check.setInterval(10);
-        QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-            if (handle->isExposed() || !window->isVisible() || deadline.hasExpired())
-                loop.quit();
-        });
-        const TimerHold hold(&check);
-        check.start();
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        // The timer only wakes the wait: each event taken ends one round, and the conditions are
+        // asked after every round. Where the window system keeps the queue busy (Windows keeps
+        // sending paint messages to a window that is not exposed yet under Wine), a timer's
+        // message never comes, since Windows sends it only to an idle queue.
+        QTimer wake;
+        wake.setInterval(10);
+        const TimerHold hold(&wake);
+        wake.start();
+        while (!handle->isExposed() && window->isVisible() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
+                                            QEventLoop::WaitForMoreEvents);
     }
     window->repaint();
 }

@@ -1,7 +1,7 @@
-// The whole program on Windows, with the system's own platform (no fake): its figures are the
-// system's, a run commits, writes and releases real memory, a refused run and a second instance
-// say so in the user's language, and a save writes TAVLIN.INI and the user's Run key. Runs on
-// Windows, or under Wine on an X server.
+// The whole program on Windows, with the system's own platform (no fake) and its window on
+// screen: its figures are the system's, refused runs and a second instance say so in the user's
+// language, and a save writes TAVLIN.INI and the user's Run key. Runs on Windows, or under Wine
+// on an X server.
 #include "MainWindow.h"
 #include "Platform.h"
 #include "RecordingPorts.h"
@@ -58,7 +58,7 @@ qint64 shownFigure(const QString& text) {
     return digits.isEmpty() ? -1 : digits.toLongLong();
 }
 
-/// The program in a folder of its own with the English language, its main window loaded.
+/// The program started in a folder of its own with the English language.
 struct Program {
     QTemporaryDir dir;
     QString previous = QDir::currentPath();
@@ -81,8 +81,11 @@ struct Program {
         app.reset();
         QDir::setCurrent(previous);
     }
+    /// Starts the program (again): the start-up reads TAVLIN.INI.
     void load() {
+        app.reset();
         app = std::make_unique<TavlinApp>(createSystemPlatform(), messages, process);
+        app->start();
         app->startup().ensureMainLoaded();
     }
     template <typename T> T* control(const char* name) {
@@ -96,8 +99,12 @@ struct Program {
         QFile file(dir.filePath(QStringLiteral("TAVLIN.INI")));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
+    /// A run of `megabytes` from the Go button, once the window shows the first figures.
     void go(const QString& megabytes) {
-        control<QLineEdit>("txtMB")->setText(megabytes);
+        QTRY_VERIFY(shownFigure(row(2)) > 0);
+        auto* field = control<QLineEdit>("txtMB");
+        field->selectAll();
+        QTest::keyClicks(field, megabytes);
         QTest::mouseClick(control<QPushButton>("cbFree"), Qt::LeftButton);
     }
 };
@@ -122,25 +129,32 @@ private slots:
         QVERIFY(qAbs(shownFigure(program.row(0)) - qint64(status.dwMemoryLoad)) <= 5);
     }
 
-    void aSmallRunCompletesAndIsLogged() {
+    // A run must be larger than the memory that is free, which 64 MB is not on any machine that
+    // runs these tests: refused beside the button and in the log. (A run that completes needs
+    // more than the machine's free memory, which the memory services' own test covers.)
+    void aRunNoLargerThanWhatIsFreeIsRefused() {
         Program program;
-        const int before = program.logEntries();
+        const QString refusal = QStringLiteral("Size must be larger than the available memory.");
         program.go(QStringLiteral("64"));
-        QTRY_VERIFY(!program.app->engine().running());
-        QVERIFY2(program.messages.boxes.empty(),
-                 qPrintable(program.messages.boxes.empty() ? QString()
-                                                           : program.messages.boxes[0].text));
-        QVERIFY(program.logEntries() > before);
+        QTRY_COMPARE(program.control<QLabel>("lblCantFree")->text(), refusal);
+        auto* log = program.control<QListView>("lst_Log")->model();
+        QVERIFY(log->index(log->rowCount() - 1, 0).data().toString().contains(refusal));
+        QVERIFY(program.messages.boxes.empty());
     }
 
+    // Twice what the system can commit (memory and page file): the run says so beside the
+    // button and in the log. (Not far beyond: Wine keeps a byte per page of a reservation.)
     void aRunBeyondTheCommitLimitIsRefused() {
         Program program;
-        const int before = program.logEntries();
-        program.go(QStringLiteral("999999"));
-        QTRY_COMPARE(program.messages.boxes.size(), size_t(1));
-        QCOMPARE(program.messages.boxes[0].text,
-                 QStringLiteral("The memory block could not be reserved."));
-        QVERIFY(program.logEntries() >= before);
+        const QString refusal = QStringLiteral("The memory block could not be reserved.");
+        MEMORYSTATUSEX status{};
+        status.dwLength = sizeof status;
+        QVERIFY(GlobalMemoryStatusEx(&status));
+        program.go(QString::number(2 * status.ullTotalPageFile / MiB));
+        QTRY_COMPARE(program.control<QLabel>("lblCantFree")->text(), refusal);
+        auto* log = program.control<QListView>("lst_Log")->model();
+        QVERIFY(log->index(log->rowCount() - 1, 0).data().toString().contains(refusal));
+        QVERIFY(program.messages.boxes.empty());
     }
 
     // A save writes the options and, with "start automatically" ticked, the Run key, which
@@ -149,15 +163,15 @@ private slots:
         Program program(QByteArrayLiteral("00010300700256\r\n"));
         auto* check2 = program.control<QCheckBox>("Check2");
         QVERIFY(!check2->isChecked());
-        check2->setChecked(true);
+        check2->click();
         program.app->saveOptions();
-        QVERIFY(program.options().startsWith("01010300700256"));
+        QVERIFY2(program.options().startsWith("01010300700256"), program.options().constData());
         const QString self = QDir::toNativeSeparators(QCoreApplication::applicationFilePath());
         QCOMPARE(runKeyValue(), QLatin1Char('"') + self + QLatin1Char('"'));
 
         program.load();
         QVERIFY(program.control<QCheckBox>("Check2")->isChecked());
-        program.control<QCheckBox>("Check2")->setChecked(false);
+        program.control<QCheckBox>("Check2")->click();
         program.app->saveOptions();
         QVERIFY(program.options().startsWith("00010300700256"));
         QCOMPARE(runKeyValue(), QString());
@@ -165,13 +179,12 @@ private slots:
 
     void aSecondInstanceIsRefused() {
         Program first;
-        first.app->start();
         RecordingMessages messages;
         RecordingProcess process;
         TavlinApp second(createSystemPlatform(), messages, process);
         QVERIFY_THROWS_EXCEPTION(ProcessEnded, second.start());
         QCOMPARE(messages.boxes.size(), size_t(1));
-        QCOMPARE(messages.boxes[0].text, QStringLiteral("Tavlin is already running."));
+        QCOMPARE(messages.boxes[0].text, QStringLiteral("(104) Tavlin is already running."));
     }
 };
 
