@@ -303,6 +303,8 @@ private slots:
                 windowDuringRun.indexOf(QStringLiteral("Show")));
         QCOMPARE(flagDuringRun, QStringLiteral("1"));
         QCOMPARE(h.state.txtMB(), txtMB);
+        // The engine receives the size that txtMB shows.
+        QCOMPARE(h.fake.memoryCalls().front().size, txtMB.toLongLong() * MB);
         QCOMPARE(h.panel.Combo1Index(), selected);
         QCOMPARE(h.log.entries().last(), QStringLiteral("L61 57 %"));
         QCOMPARE(h.journal.mid(h.journal.size() - 2), QStringList({"Minimise", "HideToTray"}));
