@@ -59,7 +59,7 @@ private slots:
         QVERIFY2(isTimedEntry(log.at(1), QStringLiteral("L62"), before, after),
                  qPrintable(log.at(1)));
         QCOMPARE(log.at(2), QStringLiteral("L60 57 %"));
-        QCOMPARE(log.at(3), QStringLiteral("L30 ") + h.sampler.row(2));
+        QCOMPARE(log.at(3), QStringLiteral("L30 %1 Bytes").arg(QLocale().toString(availBytes)));
         QCOMPARE(log.at(4), refusal);
         QCOMPARE(h.panel.lblCantFree(), refusal);
         QVERIFY(h.panel.lblCantFreeVisible());
@@ -252,7 +252,7 @@ private slots:
         QVERIFY2(isTimedEntry(log.at(4), QStringLiteral("L63"), before, after),
                  qPrintable(log.at(4)));
         QCOMPARE(log.at(5), QStringLiteral("L61 40 %"));
-        QCOMPARE(h.sampler.row(2), QStringLiteral("943,718,400 Bytes"));
+        QCOMPARE(h.sampler.status().dwAvailPhys, 900 * MB);
 
         QCOMPARE(h.journal, QStringList({"Sample", "Reserve", "Repaint", "Busy", "Commit", "Move",
                                          "Decommit", "Release", "Sample", "Default pointer"}));
