@@ -50,6 +50,12 @@ void LevelWatcher::requestEmergencyRun() {
         m_pausedUntil = m_clock() + RefusalPauseMs;
 }
 
+void LevelWatcher::startAutomaticRuns() {
+    m_automaticRuns = true;
+    if (m_sampler.hasSample())
+        evaluate();
+}
+
 void LevelWatcher::evaluate() {
     // No sample yet (the evaluation at start-up) leaves the free percentage at 0, the
     // emergency state. A load of 0 % means all memory is free.
@@ -64,7 +70,7 @@ void LevelWatcher::evaluate() {
 
     if (reached(readNumber(m_state.txt_Level1()), freePercent, true)) {
         m_tray.IconPicture(TrayPicture::Red);
-        if (m_state.Check1() == 1 && m_request)
+        if (m_automaticRuns && m_state.Check1() == 1 && m_request)
             requestEmergencyRun();
         if (m_state.LevelFlag != AppState::Emergency)
             noteLevel(AppState::Emergency, 64);

@@ -22,6 +22,9 @@ class MemorySampler;
 /// notes each change of level in LevelFlag, on the tray icon and in the log. It evaluates once
 /// per sample, inside the sampler's announcement, and once when the granularity is first
 /// shown at start-up, before any sample: with no load known yet, it takes 0 % free.
+///
+/// Automatic runs wait for startAutomaticRuns(): the start-up calls it once the saved options
+/// are read, so that they, not the initial values, decide whether a run is made.
 
 class LevelWatcher : public QObject {
     Q_OBJECT
@@ -45,6 +48,9 @@ public:
 
     /// One evaluation of the levels, on the sampler's last sample.
     void evaluate();
+    /// From now on the emergency branch may ask for runs. Evaluates at once when a sample is at
+    /// hand, so that the level found at start-up is judged by the saved options.
+    void startAutomaticRuns();
     /// Value of the free-memory bar, 0 to 100 when row 0 holds a load.
     int ProgressBar2() const { return m_freePercent; }
 
@@ -66,6 +72,7 @@ private:
     EmergencyRequest m_request;
     Clock m_clock;
     int m_freePercent = 0;
+    bool m_automaticRuns = false;
     /// Set when an emergency run was refused or failed: the clock time before which no
     /// further one is asked for while the level stays at emergency.
     std::optional<std::int64_t> m_pausedUntil;

@@ -42,6 +42,10 @@ struct Program {
                           std::make_unique<FakeOsInfo>()};
         app = std::make_unique<TavlinApp>(std::move(platform), messages, process);
         app->startup().ensureMainLoaded();
+        // As the start-up does once the options are read: at the emergency level a run is
+        // asked for at once, and its entries follow the header. The tests look at what comes
+        // after the start-up.
+        app->watcher().startAutomaticRuns();
         headerSize = app->log().entries().size();
     }
     ~Program() {
@@ -51,7 +55,7 @@ struct Program {
 
     /// What the sampling timer does on each tick.
     void tick() { app->sampler().RefreshMemStat(); }
-    /// The log after its header, with the times of the run-started entries left out.
+    /// The log after the start-up's entries, with the times of the run-started entries left out.
     QStringList entriesAfterHeader() const {
         QStringList entries = app->log().entries().mid(headerSize);
         for (QString& entry : entries) {

@@ -626,6 +626,9 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(writeFile(dir.filePath(QStringLiteral("LANGUAGE.DRV")),
                           MainWindowFixture::numberedLines(194)));
+        // Automatic optimisation off in the saved options: no run adds its entries.
+        QVERIFY(writeFile(dir.filePath(QStringLiteral("TAVLIN.INI")),
+                          QByteArray("00000300700256\r\n")));
         const QString before = QDir::currentPath();
         QVERIFY(QDir::setCurrent(dir.path()));
         FakePlatform fake;
