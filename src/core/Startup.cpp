@@ -40,6 +40,9 @@ void Startup::run() {
 
     ensureMainLoaded();
     call(m_hooks.loadOptions);
+    // Automatic runs obey the saved options from the first sample on: the load judged the
+    // first sample before they were read, so the watcher asked for no run until now.
+    call(m_hooks.startAutomaticRuns);
 
     if (m_hooks.startMinimised && m_hooks.startMinimised())
         m_mainWindow.hideToTray();

@@ -26,6 +26,9 @@ public:
         std::function<QString()> alreadyRunningText;
         /// Reads the options file into the configuration fields.
         std::function<void()> loadOptions;
+        /// Lets the level watcher ask for automatic runs, right after the options are read;
+        /// a refused second instance never gets there.
+        std::function<void()> startAutomaticRuns;
         /// Start minimised, read after the options are loaded.
         std::function<bool()> startMinimised;
         /// True when the first-run marker lies in the current directory.

@@ -15,23 +15,13 @@ LevelWatcher::LevelWatcher(AppState& state, MemorySampler& sampler, ActivityLog&
                            LanguageTable& language, TrayPort& tray, QObject* parent)
     : QObject(parent), m_state(state), m_sampler(sampler), m_log(log), m_language(language),
       m_tray(tray) {
-    connect(&m_sampler, &MemorySampler::rowChanged, this, &LevelWatcher::evaluate);
+    connect(&m_sampler, &MemorySampler::sampled, this, &LevelWatcher::evaluate);
+    connect(&m_sampler, &MemorySampler::granularityAnnounced, this, &LevelWatcher::evaluate);
     m_clock = [] {
         return std::chrono::duration_cast<std::chrono::milliseconds>(
                    std::chrono::steady_clock::now().time_since_epoch())
             .count();
     };
-}
-
-std::optional<double> LevelWatcher::CachedNumber::read(const QString& text) {
-    const QLocale locale;
-    if (!m_valid || text != m_text || locale != m_locale) {
-        m_text = text;
-        m_locale = locale;
-        m_value = readNumber(text);
-        m_valid = true;
-    }
-    return m_value;
 }
 
 bool LevelWatcher::reached(const std::optional<double>& level, int freePercent, bool atOrBelow) {
@@ -60,27 +50,31 @@ void LevelWatcher::requestEmergencyRun() {
         m_pausedUntil = m_clock() + RefusalPauseMs;
 }
 
+void LevelWatcher::startAutomaticRuns() {
+    m_automaticRuns = true;
+    if (m_sampler.hasSample())
+        evaluate();
+}
+
 void LevelWatcher::evaluate() {
-    // Row 0 without a number (before the first sample) leaves the free percentage at 0, the
-    // emergency state. The mask shows a load of 0 % as an empty row: all memory is free then,
-    // and reading it as none free would ask for an emergency run on an idle machine.
+    // No sample yet (the evaluation at start-up) leaves the free percentage at 0, the
+    // emergency state. A load of 0 % means all memory is free.
     int freePercent = 0;
-    const QString& row0 = m_sampler.row(0);
-    const auto load = row0.isEmpty() ? std::optional<double>(0.0) : m_load.read(row0);
-    if (load) {
-        if (const auto free = roundHalfEven(100.0 - *load, INT16_MIN, INT16_MAX))
+    if (m_sampler.hasSample()) {
+        const double load = static_cast<double>(m_sampler.status().dwMemoryLoad);
+        if (const auto free = roundHalfEven(100.0 - load, INT16_MIN, INT16_MAX))
             freePercent = static_cast<int>(*free);
     }
     m_freePercent = freePercent;
     emit freePercentChanged(freePercent);
 
-    if (reached(m_level1.read(m_state.txt_Level1()), freePercent, true)) {
+    if (reached(readNumber(m_state.txt_Level1()), freePercent, true)) {
         m_tray.IconPicture(TrayPicture::Red);
-        if (m_state.Check1() == 1 && m_request)
+        if (m_automaticRuns && m_state.Check1() == 1 && m_request)
             requestEmergencyRun();
         if (m_state.LevelFlag != AppState::Emergency)
             noteLevel(AppState::Emergency, 64);
-    } else if (reached(m_level3.read(m_state.txt_Level3()), freePercent, false)) {
+    } else if (reached(readNumber(m_state.txt_Level3()), freePercent, false)) {
         // The level has left the emergency state: its next return may ask again at once.
         m_pausedUntil.reset();
         m_tray.IconPicture(TrayPicture::Green);

@@ -2,7 +2,6 @@
 
 #include "Ports.h"
 
-#include <QLocale>
 #include <QObject>
 #include <QString>
 
@@ -20,8 +19,13 @@ class MemorySampler;
 /// Turns the newest memory load into the free-memory percentage and compares it with the
 /// emergency and optimal levels: it sets the tray picture on every evaluation, asks for an
 /// emergency run while the emergency level is reached and automatic optimisation is on, and
-/// notes each change of level in LevelFlag, on the tray icon and in the log. It runs on every
-/// change of a statistics row, inside the write of that row.
+/// notes each change of level in LevelFlag, on the tray icon and in the log. It evaluates once
+/// per sample, inside the sampler's announcement, and once when the granularity is first
+/// shown at start-up, before any sample: with no load known yet, it takes 0 % free.
+///
+/// Automatic runs wait for startAutomaticRuns(): the start-up calls it once the saved options
+/// are read, so that they, not the initial values, decide whether a run is made.
+
 class LevelWatcher : public QObject {
     Q_OBJECT
 public:
@@ -42,8 +46,11 @@ public:
     /// The clock of the pause after a refused emergency run; a steady clock by default.
     void setClock(Clock clock) { m_clock = std::move(clock); }
 
-    /// One evaluation of the levels.
+    /// One evaluation of the levels, on the sampler's last sample.
     void evaluate();
+    /// From now on the emergency branch may ask for runs. Evaluates at once when a sample is at
+    /// hand, so that the level found at start-up is judged by the saved options.
+    void startAutomaticRuns();
     /// Value of the free-memory bar, 0 to 100 when row 0 holds a load.
     int ProgressBar2() const { return m_freePercent; }
 
@@ -51,19 +58,6 @@ signals:
     void freePercentChanged(int percent);
 
 private:
-    /// readNumber() of a text, read again only when the text or the locale changed: the
-    /// watcher runs several times a second, and the row and level texts change far less often.
-    class CachedNumber {
-    public:
-        std::optional<double> read(const QString& text);
-
-    private:
-        QString m_text;
-        QLocale m_locale;
-        std::optional<double> m_value;
-        bool m_valid = false;
-    };
-
     /// True when the level is no number or the free percentage is on its side of it.
     static bool reached(const std::optional<double>& level, int freePercent, bool atOrBelow);
     void noteLevel(int flag, int logLine);
@@ -78,9 +72,7 @@ private:
     EmergencyRequest m_request;
     Clock m_clock;
     int m_freePercent = 0;
-    CachedNumber m_load;
-    CachedNumber m_level1;
-    CachedNumber m_level3;
+    bool m_automaticRuns = false;
     /// Set when an emergency run was refused or failed: the clock time before which no
     /// further one is asked for while the level stays at emergency.
     std::optional<std::int64_t> m_pausedUntil;

@@ -1,7 +1,6 @@
 #include "LoadGraph.h"
 
 #include "MemorySampler.h"
-#include "Numbers.h"
 
 #include <QColor>
 #include <QPaintDevice>
@@ -9,7 +8,6 @@
 #include <QPen>
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 
 namespace tavlin {
@@ -33,20 +31,18 @@ void LoadGraph::start() {
     m_timer.start();
 }
 
-std::int32_t LoadGraph::loadValue(const QString& rowText) {
-    const auto number = readNumber(rowText);
-    if (!number)
+std::int32_t LoadGraph::loadValue(const MemorySampler& sampler) {
+    if (!sampler.hasSample())
         return 0;
-    const double whole = std::trunc(*number);
-    // Converting a double outside the target range is undefined, so test in double first.
-    if (whole < static_cast<double>(std::numeric_limits<std::int32_t>::min()) ||
-        whole > static_cast<double>(std::numeric_limits<std::int32_t>::max()))
+    const std::int64_t load = sampler.status().dwMemoryLoad;
+    if (load < std::numeric_limits<std::int32_t>::min() ||
+        load > std::numeric_limits<std::int32_t>::max())
         return 0;
-    return static_cast<std::int32_t>(whole);
+    return static_cast<std::int32_t>(load);
 }
 
 void LoadGraph::Timer_Graph_Timer() {
-    UpdateGraph(m_picture, loadValue(m_sampler.row(0)), true);
+    UpdateGraph(m_picture, loadValue(m_sampler), true);
     emit updated();
 }
 

@@ -16,7 +16,7 @@ namespace tavlin {
 
 class MemorySampler;
 
-/// The load graph: once a tick it takes the memory load that statistics row 0 shows, appends
+/// The load graph: once a tick it takes the memory load of the last sample, appends
 /// it to a history of the last 100 values and redraws all bars, the newest at the right, into
 /// a persistent image that the graph panel shows. Stopping the graph timer pauses the
 /// recording; the history goes on from where it stood when the timer runs again.
@@ -44,7 +44,7 @@ public:
     /// Starts the graph timer with its 1000 ms interval.
     void start();
 
-    /// One tick: reads the load from row 0 and draws it into the persistent image with
+    /// One tick: takes the load of the last sample and draws it into the persistent image with
     /// UpdateGraph, then announces updated().
     void Timer_Graph_Timer();
 
@@ -66,10 +66,9 @@ public:
     /// surface changes size, so the bars stay crisp at any size.
     void setSurfaceSize(QSize size, qreal devicePixelRatio = 1.0);
 
-    /// The value a statistics row text stands for: the text read as a number in the default
-    /// locale, its integer part (towards zero). 0 when the text is no number or its integer
-    /// part does not fit 32 bits (an empty row 0 means a load of 0).
-    static std::int32_t loadValue(const QString& rowText);
+    /// The value of a tick: the memory load of the sampler's last sample, in percent; 0 before
+    /// the first sample and for a load outside the 32-bit range.
+    static std::int32_t loadValue(const MemorySampler& sampler);
 
 signals:
     /// A tick has recorded a value and redrawn the persistent image.

@@ -68,6 +68,12 @@ OptimizeEngine::End OptimizeEngine::Optimize_RAM() {
     return end;
 }
 
+QString OptimizeEngine::loadEntry(const QString& caption) const {
+    // The load as the statistics panel shows it: with the mask, so that 0 % is empty.
+    return caption + QLatin1Char(' ') + formatMask(m_sampler.status().dwMemoryLoad) +
+           QStringLiteral(" %");
+}
+
 std::optional<QString> OptimizeEngine::line(int n) {
     if (!m_language.SelectLine(n))
         return std::nullopt;
@@ -120,11 +126,12 @@ bool OptimizeEngine::run(Held& held) {
     const auto loadBefore = line(LoadBeforeLine);
     if (!loadBefore)
         return false;
-    m_log.append(*loadBefore + QLatin1Char(' ') + m_sampler.row(0) + QStringLiteral(" %"));
+    m_log.append(loadEntry(*loadBefore));
     const auto available = line(AvailableLine);
     if (!available)
         return false;
-    m_log.append(*available + QLatin1Char(' ') + m_sampler.row(2));
+    m_log.append(*available + QLatin1Char(' ') + formatMask(m_sampler.status().dwAvailPhys) +
+                 QStringLiteral(" Bytes"));
 
     // The block is a whole number of granules; a granularity that divides 1 MB keeps the
     // requested bytes as they are.
@@ -217,7 +224,7 @@ bool OptimizeEngine::run(Held& held) {
     const auto loadAfter = line(LoadAfterLine);
     if (!loadAfter)
         return false;
-    m_log.append(*loadAfter + QLatin1Char(' ') + m_sampler.row(0) + QStringLiteral(" %"));
+    m_log.append(loadEntry(*loadAfter));
 
     enableTimerGraph();
     if (m_state.TrayOptimize == QLatin1String("1")) {

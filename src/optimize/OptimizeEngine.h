@@ -92,6 +92,8 @@ private:
     /// ends the run through the failure exit.
     std::optional<QString> line(int n);
     void failureExit(Held& held);
+    /// A log entry of the last sample's memory load after `caption`.
+    QString loadEntry(const QString& caption) const;
     void enableTimerGraph();
 
     AppState& m_state;

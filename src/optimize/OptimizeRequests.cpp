@@ -19,25 +19,30 @@ OptimizeRequests::OptimizeRequests(AppState& state, MemorySampler& sampler, RunP
     : QObject(parent), m_state(state), m_sampler(sampler), m_panel(panel), m_engine(engine),
       m_window(window), m_timerGraph(timerGraph) {}
 
-std::optional<std::int64_t> OptimizeRequests::rowMB(const QString& rowText) {
-    QString text = rowText;
-    if (text.endsWith(QLatin1String(" Bytes")))
-        text.chop(6);
-    text.remove(QLocale().groupSeparator());
-    const auto bytes = readNumber(text);
-    if (!bytes)
-        return std::nullopt;
-    return roundHalfEven(*bytes / static_cast<double>(OptimizeEngine::BytesPerMB),
-                         std::numeric_limits<std::int64_t>::min(),
-                         std::numeric_limits<std::int64_t>::max());
+std::int64_t OptimizeRequests::wholeMB(std::int64_t bytes) {
+    constexpr std::int64_t mb = OptimizeEngine::BytesPerMB;
+    // Floor division, then the remainder decides: above a half up, a half to the even one.
+    std::int64_t whole = bytes / mb;
+    std::int64_t rest = bytes % mb;
+    if (rest < 0) {
+        rest += mb;
+        --whole;
+    }
+    if (2 * rest > mb || (2 * rest == mb && whole % 2 != 0))
+        ++whole;
+    return whole;
 }
 
 std::optional<std::int64_t> OptimizeRequests::availableMB() const {
-    return rowMB(m_sampler.row(2));
+    if (!m_sampler.hasSample())
+        return std::nullopt;
+    return wholeMB(m_sampler.status().dwAvailPhys);
 }
 
 std::optional<std::int64_t> OptimizeRequests::totalMB() const {
-    return rowMB(m_sampler.row(1));
+    if (!m_sampler.hasSample())
+        return std::nullopt;
+    return wholeMB(m_sampler.status().dwTotalPhys);
 }
 
 void OptimizeRequests::cbFree_Click() {

@@ -39,17 +39,17 @@ public:
     /// The Go button: stops the graph timer, then runs the size in txtMB.
     void cbFree_Click();
     /// The emergency request of the level watcher: txtMB = available MB + Text1, then what
-    /// the Go button does. Returns false, with txtMB untouched and no run, when row 2 or
-    /// Text1 holds no number; also false, doing nothing, while a run is in progress (the
+    /// the Go button does. Returns false, with txtMB untouched and no run, before the first
+    /// sample or when Text1 holds no number; also false, doing nothing, while a run is in progress (the
     /// closing sample of a run asks again from inside it, and that request is dropped).
     bool FreeMemory();
     /// A pick of entry `index` of the size list: the list shows the entry as selected, txtMB =
     /// available MB + the entry, then a run; the graph timer keeps running. False, with no run
-    /// and the selection unchanged, for an index outside the list; false, with no run, when
-    /// row 2 holds no number.
+    /// and the selection unchanged, for an index outside the list; false, with no run, before
+    /// the first sample.
     bool Combo1_Click(int index);
     /// Builds the size list from total MB: 8, 16, 32 ... up to the first size whose double
-    /// reaches total MB. A row 1 without a number counts as 0 MB, which gives the list "8".
+    /// reaches total MB. Before the first sample the total counts as 0 MB, which gives the list "8".
     void Set_ComboMemory();
     /// Tray quick size k (an index of QuickSizesMB): shows the main window in its normal
     /// state, sets TrayOptimize to "1" and picks entry k of the size list. When the list lacks
@@ -57,13 +57,14 @@ public:
     /// QuickSizesMB[k]. Other k do nothing.
     void trayQuickSize(int k);
 
-    /// Statistics row 2 (available physical memory) in whole MB, halves to even.
+    /// The available physical memory of the last sample in whole MB, halves to even; empty
+    /// before the first sample.
     std::optional<std::int64_t> availableMB() const;
-    /// Statistics row 1 (total physical memory) in whole MB, halves to even.
+    /// The total physical memory of the last sample in whole MB, halves to even; empty
+    /// before the first sample.
     std::optional<std::int64_t> totalMB() const;
-    /// A byte row as the sampler shows it ("230,686,720 Bytes") in whole MB, halves to even;
-    /// empty when the row holds no number.
-    static std::optional<std::int64_t> rowMB(const QString& rowText);
+    /// Bytes in whole MB, halves to even.
+    static std::int64_t wholeMB(std::int64_t bytes);
 
 private:
     /// txtMB = available MB + the number in `addedText`, then a run; false, with txtMB

@@ -3,6 +3,7 @@
 #include "LevelWatcher.h"
 #include "MemorySampler.h"
 #include "NamedControls.h"
+#include "Numbers.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -74,9 +75,11 @@ DetailsPanel::DetailsPanel(MemorySampler& sampler, LevelWatcher& watcher, QWidge
     m_txtRefresh->hide();
     grid->setRowStretch(10, 1);
 
-    connect(&m_sampler, &MemorySampler::rowChanged, this, &DetailsPanel::showRow);
-    for (int row = 0; row < MemorySampler::RowCount; ++row)
-        showRow(row);
+    // The figures of the sampler's newest sample: a listener before this one may have taken a
+    // nested sample, whose figures then stand.
+    connect(&m_sampler, &MemorySampler::sampled, this, &DetailsPanel::showRows);
+    connect(&m_sampler, &MemorySampler::granularityAnnounced, this, &DetailsPanel::showRows);
+    showRows();
 
     // The sampler holds the interval's one copy; the hidden field shows it and hands on what
     // is typed into it.
@@ -93,10 +96,29 @@ DetailsPanel::DetailsPanel(MemorySampler& sampler, LevelWatcher& watcher, QWidge
     m_progressBar2->setValue(watcher.ProgressBar2());
 }
 
-void DetailsPanel::showRow(int row) {
-    m_memStat.at(row)->setText(m_sampler.row(row));
-    if (row == 7)
-        m_caption.at(7)->setText(m_sampler.granularityCaption());
+QString DetailsPanel::rowText(const MemorySampler& sampler, int row) {
+    const QString bytes = QStringLiteral(" Bytes");
+    if (row == 7) {
+        return sampler.granularityShown() ? formatMask(sampler.granularity()) + bytes
+                                          : QString::fromLatin1(Placeholder);
+    }
+    if (!sampler.hasSample())
+        return QString::fromLatin1(Placeholder);
+    const MemoryStatus& status = sampler.status();
+    const std::array<std::int64_t, 7> figures{status.dwMemoryLoad,    status.dwTotalPhys,
+                                              status.dwAvailPhys,     status.dwTotalPageFile,
+                                              status.dwAvailPageFile, status.dwTotalVirtual,
+                                              status.dwAvailVirtual};
+    const QString text = formatMask(figures.at(row));
+    return row == 0 ? text : text + bytes;
+}
+
+void DetailsPanel::showRows() {
+    for (int row = 0; row < RowCount; ++row)
+        m_memStat.at(row)->setText(rowText(m_sampler, row));
+    m_caption.at(7)->setText(m_sampler.granularityShown()
+                                 ? QStringLiteral("Allocation granularity")
+                                 : QString::fromLatin1(Placeholder));
 }
 
 } // namespace tavlin

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QWidget>
 
 #include <array>
@@ -17,15 +18,27 @@ class MemorySampler;
 /// their captions `lblCaption` 0 to 7, the free-memory bar `ProgressBar2` with its caption
 /// `lblCaption(8)`, and the hidden refresh-interval field `txtRefresh`. From the top it shows
 /// row 1, row 0 with its "%" (`Label12`), the free-memory bar, rows 2 and 3; rows 4 to 7 and
-/// the refresh interval are hidden. It shows the memory figures: the sampler's rows and
-/// refresh interval, and the level watcher's free-memory percentage.
+/// the refresh interval are hidden. It shows the memory figures: the sampler's last sample and
+/// granularity as the statistics rows' texts, its refresh interval, and the level watcher's
+/// free-memory percentage.
 class DetailsPanel : public QWidget {
     Q_OBJECT
 public:
+    static constexpr int RowCount = 8;
+    /// What a row holds before its first value: no number.
+    static constexpr const char* Placeholder = "Label1";
+
     DetailsPanel(MemorySampler& sampler, LevelWatcher& watcher, QWidget* parent = nullptr);
 
+    /// The text of statistics row `row` (0 to 7) for the sampler as it stands: the figure with
+    /// the mask, followed by " Bytes" on rows 1 to 7; row 0, the load, has no suffix (a load of
+    /// 0 % gives an empty text). Rows 0 to 6 hold the placeholder before the first sample, row
+    /// 7 until the granularity is shown.
+    static QString rowText(const MemorySampler& sampler, int row);
+
 private:
-    void showRow(int row);
+    /// Shows every row as the sampler stands now.
+    void showRows();
 
     MemorySampler& m_sampler;
     std::array<QLabel*, 9> m_caption{};

@@ -111,6 +111,7 @@ Startup::Hooks TavlinApp::startupHooks() {
     };
     hooks.alreadyRunningText = [this] { return m_language.numberedMessage(104); };
     hooks.loadOptions = [this] { Options_Load(m_state, QDir::currentPath()); };
+    hooks.startAutomaticRuns = [this] { m_watcher.startAutomaticRuns(); };
     hooks.startMinimised = [this] { return m_state.Check3() == 1; };
     hooks.firstRunMarkerExists = [] {
         return fileExistsNoCase(QDir::currentPath(), QStringLiteral("START.1ST"));

@@ -16,7 +16,7 @@ start_session_bus || fail "no session bus"
 start_display
 install_layout
 # The group is past the emergency level from the start: automatic optimisation off, so that
-# after the start-up (whose first sample still has it on) the test chooses when a run starts.
+# no run starts by itself and the test chooses when one does.
 printf '00000300700256\r\n' >"$APPDIR/TAVLIN.INI"
 start_tavlin_in_group
 wait_until 15 window_shown '^Tavlin - ' || fail "the main window is not shown"

@@ -129,9 +129,11 @@ struct RunHarness {
         fake.setStatus(status);
     }
 
-    /// Connects a level watcher whose emergency request is FreeMemory, as the program does.
+    /// Connects a level watcher whose emergency request is FreeMemory, as the program does once
+    /// it has started: automatic runs are on.
     LevelWatcher& attachWatcher() {
         watcher = std::make_unique<LevelWatcher>(state, sampler, log, language, tray);
+        watcher->startAutomaticRuns();
         watcher->setEmergencyRequest([this] {
             return !requests.FreeMemory() || engine.lastEnd() == OptimizeEngine::End::Completed;
         });

@@ -2,6 +2,7 @@
 
 #include "ActivityLog.h"
 #include "AppState.h"
+#include "DetailsPanel.h"
 #include "FakePlatform.h"
 #include "LanguageTable.h"
 #include "LayoutCheck.h"
@@ -95,9 +96,9 @@ struct MainWindowFixture {
         log.append(language.LineText(64) + QLatin1Char(' ') + ActivityLog::timestamp());
         log.append(ActivityLog::blankEntry());
         log.append(language.LineText(62) + QLatin1Char(' ') + ActivityLog::timestamp());
-        log.append(language.LineText(60) + QLatin1Char(' ') + sampler.row(0) +
+        log.append(language.LineText(60) + QLatin1Char(' ') + DetailsPanel::rowText(sampler, 0) +
                    QStringLiteral(" %"));
-        log.append(language.LineText(30) + QLatin1Char(' ') + sampler.row(2));
+        log.append(language.LineText(30) + QLatin1Char(' ') + DetailsPanel::rowText(sampler, 2));
         log.append(language.LineText(91));
     }
 

@@ -1,5 +1,6 @@
 #include "AppFixture.h"
 #include "DesktopPorts.h"
+#include "DetailsPanel.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -193,7 +194,7 @@ private slots:
                  QStringLiteral("en line 26"));
         QVERIFY(window.findChild<QAbstractButton*>(QStringLiteral("Check3"))->isChecked());
         QCOMPARE(window.findChild<QLabel*>(QStringLiteral("lblMemStat(1)"))->text(),
-                 late.app->sampler().row(1));
+                 DetailsPanel::rowText(late.app->sampler(), 1));
     }
 
     void aRefusedSecondInstanceBuildsNoWindow() {

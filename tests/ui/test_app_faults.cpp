@@ -1,3 +1,4 @@
+#include "DetailsPanel.h"
 #include "FakePlatform.h"
 #include "LinuxMemoryServices.h"
 #include "RecordingPorts.h"
@@ -41,6 +42,10 @@ struct Program {
                           std::make_unique<FakeOsInfo>()};
         app = std::make_unique<TavlinApp>(std::move(platform), messages, process);
         app->startup().ensureMainLoaded();
+        // As the start-up does once the options are read: at the emergency level a run is
+        // asked for at once, and its entries follow the header. The tests look at what comes
+        // after the start-up.
+        app->watcher().startAutomaticRuns();
         headerSize = app->log().entries().size();
     }
     ~Program() {
@@ -50,7 +55,7 @@ struct Program {
 
     /// What the sampling timer does on each tick.
     void tick() { app->sampler().RefreshMemStat(); }
-    /// The log after its header, with the times of the run-started entries left out.
+    /// The log after the start-up's entries, with the times of the run-started entries left out.
     QStringList entriesAfterHeader() const {
         QStringList entries = app->log().entries().mid(headerSize);
         for (QString& entry : entries) {
@@ -155,7 +160,7 @@ private slots:
             now += LevelWatcher::RefusalPauseMs;
             fake.setStatus(statusWithLoad(load));
             p.tick();
-            QCOMPARE(p.app->sampler().row(0), QString::number(load));
+            QCOMPARE(DetailsPanel::rowText(p.app->sampler(), 0), QString::number(load));
             expected << Program::refusedRun(QString::number(load), "104,857,600 Bytes");
         }
 
@@ -182,7 +187,7 @@ private slots:
 
         QVERIFY(tree.setMeminfo("MemAvailable", 6291456));
         p.tick();
-        QCOMPARE(p.app->sampler().row(2), QStringLiteral("6,442,450,944 Bytes"));
+        QCOMPARE(DetailsPanel::rowText(p.app->sampler(), 2), QStringLiteral("6,442,450,944 Bytes"));
 
         QCOMPARE(p.entriesAfterHeader(), Program::refusedRun("69", "5,368,709,120 Bytes"));
         QVERIFY(p.messages.boxes.empty());
@@ -208,7 +213,7 @@ private slots:
         p.app->watcher().setClock([&now] { return now; });
         QVERIFY(tree.setMeminfo("MemAvailable", 286720));
         p.tick();
-        QCOMPARE(p.app->sampler().row(2), QStringLiteral("293,601,280 Bytes"));
+        QCOMPARE(DetailsPanel::rowText(p.app->sampler(), 2), QStringLiteral("293,601,280 Bytes"));
 
         QCOMPARE(memoryCalls(journal), QStringList({"Reserve", "Commit", "Release"}));
         QCOMPARE(p.entriesAfterHeader(), Program::refusedRun("86", "293,601,280 Bytes"));
@@ -237,8 +242,8 @@ private slots:
 
         // Each tick sampled; a report without figures leaves the rows as they were.
         QCOMPARE(journal, QStringList({"Sample", "Sample", "Sample"}));
-        QCOMPARE(p.app->sampler().row(0), QStringLiteral("Label1"));
-        QCOMPARE(p.app->sampler().row(1), QStringLiteral("Label1"));
+        QCOMPARE(DetailsPanel::rowText(p.app->sampler(), 0), QStringLiteral("Label1"));
+        QCOMPARE(DetailsPanel::rowText(p.app->sampler(), 1), QStringLiteral("Label1"));
         QVERIFY(p.entriesAfterHeader().isEmpty());
         QVERIFY(p.messages.boxes.empty());
         QVERIFY(p.stillSampling());
@@ -251,16 +256,16 @@ private slots:
         const auto system = tree.services();
         QStringList journal;
         Program p(std::make_unique<JournalingMemory>(*system, journal));
-        const QString load = p.app->sampler().row(0);
-        const QString available = p.app->sampler().row(2);
+        const QString load = DetailsPanel::rowText(p.app->sampler(), 0);
+        const QString available = DetailsPanel::rowText(p.app->sampler(), 2);
         const int level = p.app->state().LevelFlag;
         QVERIFY(QFile::remove(tree.path(QStringLiteral("proc/meminfo"))));
 
         for (int i = 0; i < 3; ++i)
             p.tick();
 
-        QCOMPARE(p.app->sampler().row(0), load);
-        QCOMPARE(p.app->sampler().row(2), available);
+        QCOMPARE(DetailsPanel::rowText(p.app->sampler(), 0), load);
+        QCOMPARE(DetailsPanel::rowText(p.app->sampler(), 2), available);
         QCOMPARE(p.app->state().LevelFlag, level);
         QVERIFY(p.entriesAfterHeader().isEmpty());
         QVERIFY(p.messages.boxes.empty());
@@ -294,16 +299,16 @@ private slots:
         QStringList journal;
         Program p(std::make_unique<JournalingMemory>(*system, journal));
         journal.clear();
-        QCOMPARE(p.app->sampler().row(1), groupTotal);
+        QCOMPARE(DetailsPanel::rowText(p.app->sampler(), 1), groupTotal);
 
         // Gone: the machine's figures; back: the group's again.
         const QByteArray bytes = readFile(copy.path(file));
         QVERIFY(QFile::remove(copy.path(file)));
         p.tick();
-        QCOMPARE(p.app->sampler().row(1), QStringLiteral("17,179,869,184 Bytes"));
+        QCOMPARE(DetailsPanel::rowText(p.app->sampler(), 1), QStringLiteral("17,179,869,184 Bytes"));
         QVERIFY(writeFile(copy.path(file), bytes));
         p.tick();
-        QCOMPARE(p.app->sampler().row(1), groupTotal);
+        QCOMPARE(DetailsPanel::rowText(p.app->sampler(), 1), groupTotal);
 
         QCOMPARE(journal, QStringList({"Sample", "Sample"}));
         QVERIFY(p.entriesAfterHeader().isEmpty());

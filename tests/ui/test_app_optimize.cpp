@@ -1,3 +1,4 @@
+#include "AppFixture.h"
 #include "FakePlatform.h"
 #include "MainWindow.h"
 #include "RecordingPorts.h"
@@ -69,6 +70,10 @@ private slots:
                  QStringList({"8", "16", "32", "64", "128", "256", "512"}));
         QCOMPARE(a.app->log().entries().size(), 4);
 
+        // As the start-up does once the options are read.
+        a.app->watcher().startAutomaticRuns();
+        QVERIFY(a.memory.memoryCalls().empty());
+
         // 25 % free, automatic optimisation on by default: the sample's evaluation asks.
         a.status.dwMemoryLoad = 75;
         a.memory.setStatus(a.status);
@@ -78,6 +83,51 @@ private slots:
         QVERIFY(a.app->log().entries().contains(QStringLiteral("L61 75 %")));
         QVERIFY(!a.app->engine().running());
     }
+    void savedOptionsDecideTheRunAtStartUp_data() {
+        QTest::addColumn<QByteArray>("options");
+        QTest::addColumn<bool>("run");
+        QTest::newRow("Check1 off") << QByteArray("00000300700256\r\n") << false;
+        QTest::newRow("Check1 on") << QByteArray("00010300700256\r\n") << true;
+        QTest::newRow("no options file: on from the start") << QByteArray() << true;
+        QTest::newRow("Check1 off, saved levels higher")
+            << QByteArray("00000500900100\r\n") << false;
+    }
+    void savedOptionsDecideTheRunAtStartUp() {
+        // 20 % free at start-up, below every emergency level: the saved options alone decide
+        // whether a run is made, and a run's entries stay in the log, after its header.
+        QFETCH(QByteArray, options);
+        QFETCH(bool, run);
+        AppInFolder a(options);
+        FakeMemoryServices& memory = *a.fake.memory;
+        memory.setBacked(false);
+        MemoryStatus status;
+        status.dwMemoryLoad = 80;
+        status.dwTotalPhys = 1024LL * 1048576;
+        status.dwAvailPhys = 100LL * 1048576;
+        memory.setStatus(status);
+
+        a.app->start();
+
+        QCOMPARE(a.app->state().Check1(), run ? 1 : 0);
+        QCOMPARE(a.app->state().LevelFlag, int(AppState::Emergency));
+        const QStringList& log = a.app->log().entries();
+        QCOMPARE(log.at(1), ActivityLog::versionEntry());
+        if (!run) {
+            QVERIFY(memory.memoryCalls().empty());
+            QCOMPARE(log.size(), 4);
+            return;
+        }
+        QCOMPARE(memory.memoryCalls().front().size,
+                 (100 + a.app->state().Text1().toLongLong()) * 1048576);
+        QCOMPARE(log.size(), 10);
+        QCOMPARE(log.at(4), ActivityLog::blankEntry());
+        QVERIFY2(log.at(5).startsWith(QLatin1String("en line 62 ")), qPrintable(log.at(5)));
+        QCOMPARE(log.at(6), QStringLiteral("en line 60 80 %"));
+        QCOMPARE(log.at(7), QStringLiteral("en line 30 104,857,600 Bytes"));
+        QVERIFY2(log.at(8).startsWith(QLatin1String("en line 63 ")), qPrintable(log.at(8)));
+        QCOMPARE(log.at(9), QStringLiteral("en line 61 80 %"));
+    }
+
     void trayRequestDuringARunWaitsForItsEnd() {
         // While a run writes its block the window stays alive, and a tray host that talks over
         // D-Bus still reaches the menu: a quick size asked for then starts its run only after.

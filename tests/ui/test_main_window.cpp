@@ -1,6 +1,7 @@
 // The real main window, offscreen, with its controls found by name.
 
 #include "CaptionBinding.h"
+#include "LocaleScope.h"
 #include "MainWindowFixture.h"
 #include "TavlinApp.h"
 
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -409,6 +411,76 @@ private slots:
         QCOMPARE(f.find<QProgressBar>("ProgressBar2")->value(), 20);
     }
 
+    void rowTexts_data() {
+        // The rows as the panel shows them: the figures with the mask, " Bytes" after rows 1 to
+        // 7, the placeholder before a value.
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<qint64>("load");
+        QTest::addColumn<QStringList>("rows");
+        const QStringList us = {"57",
+                                "536,870,912 Bytes",
+                                "230,686,720 Bytes",
+                                "1,610,612,736 Bytes",
+                                "1,073,741,824 Bytes",
+                                "140,737,488,289,792 Bytes",
+                                "140,737,000,000,000 Bytes",
+                                "65,536 Bytes"};
+        QTest::newRow("each row its own field") << "en_US" << qint64(57) << us;
+        QStringList zero = us;
+        zero[0] = QString();
+        QTest::newRow("a load of 0 % is an empty row") << "en_US" << qint64(0) << zero;
+        QTest::newRow("dot separators")
+            << "de_DE" << qint64(57)
+            << QStringList{"57",
+                           "536.870.912 Bytes",
+                           "230.686.720 Bytes",
+                           "1.610.612.736 Bytes",
+                           "1.073.741.824 Bytes",
+                           "140.737.488.289.792 Bytes",
+                           "140.737.000.000.000 Bytes",
+                           "65.536 Bytes"};
+        QStringList none(8, QStringLiteral("Label1"));
+        none[7] = QStringLiteral("65,536 Bytes");
+        QTest::newRow("granularity shown, no sample yet") << "en_US" << qint64(-1) << none;
+    }
+    void rowTexts() {
+        QFETCH(QString, locale);
+        QFETCH(qint64, load);
+        QFETCH(QStringList, rows);
+        const LocaleScope scope{QLocale(locale)};
+        MainWindowFixture f;
+        f.sampler.readGranularity();
+        f.sampler.showGranularity();
+        if (load >= 0) {
+            MemoryStatus status;
+            status.dwMemoryLoad = load;
+            status.dwTotalPhys = 536870912;
+            status.dwAvailPhys = 230686720;
+            status.dwTotalPageFile = 1610612736;
+            status.dwAvailPageFile = 1073741824;
+            status.dwTotalVirtual = 140737488289792;
+            status.dwAvailVirtual = 140737000000000;
+            f.memory.setStatus(status);
+            f.sampler.RefreshMemStat();
+        }
+        for (int row = 0; row < 8; ++row) {
+            const QString name = QStringLiteral("lblMemStat(%1)").arg(row);
+            QCOMPARE(f.window->findChild<QLabel*>(name)->text(), rows.at(row));
+            QCOMPARE(DetailsPanel::rowText(f.sampler, row), rows.at(row));
+        }
+    }
+
+    void rowsFollowTheLocaleAtTheNextSample() {
+        MainWindowFixture f;
+        f.memory.setStatus(machine(57));
+        f.sampler.RefreshMemStat();
+        const LocaleScope scope{QLocale(QLocale::German, QLocale::Germany)};
+        f.memory.setStatus(machine(58));
+        f.sampler.RefreshMemStat();
+        QCOMPARE(f.find<QLabel>("lblMemStat(0)")->text(), QStringLiteral("58"));
+        QCOMPARE(f.find<QLabel>("lblMemStat(1)")->text(), QStringLiteral("536.870.912 Bytes"));
+    }
+
     void refreshIntervalHasOneCopy() {
         // The hidden field shows the sampler's interval and hands on what is typed into it.
         MainWindowFixture f;
@@ -554,6 +626,9 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(writeFile(dir.filePath(QStringLiteral("LANGUAGE.DRV")),
                           MainWindowFixture::numberedLines(194)));
+        // Automatic optimisation off in the saved options: no run adds its entries.
+        QVERIFY(writeFile(dir.filePath(QStringLiteral("TAVLIN.INI")),
+                          QByteArray("00000300700256\r\n")));
         const QString before = QDir::currentPath();
         QVERIFY(QDir::setCurrent(dir.path()));
         FakePlatform fake;

@@ -129,6 +129,8 @@ private slots:
                                                << "1.024,5" << true << qint64(1024);
         QTest::newRow("group of two") << "es_ES"
                                       << "1.02" << false << qint64(0);
+        QTest::newRow("first group of four") << "en_US"
+                                             << "1234,567" << false << qint64(0);
         QTest::newRow("group of four") << "en_IN"
                                        << "1,0240" << false << qint64(0);
     }

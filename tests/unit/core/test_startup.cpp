@@ -33,6 +33,7 @@ struct Fixture {
             hooks.mainLoad[i] = [this, i] { journal.append(QStringLiteral("M%1").arg(i + 1)); };
         hooks.alreadyRunningText = [] { return QStringLiteral("(104) already running"); };
         hooks.loadOptions = [this] { journal.append(QStringLiteral("Options_Load")); };
+        hooks.startAutomaticRuns = [this] { journal.append(QStringLiteral("AutomaticRuns")); };
         hooks.startMinimised = [this] { return check3; };
         hooks.firstRunMarkerExists = [this] { return marker; };
         hooks.showLanguageChooser = [this] { journal.append(QStringLiteral("Chooser")); };
@@ -59,8 +60,9 @@ private slots:
         Startup startup = f.make();
         startup.run();
         QCOMPARE(*f.fake.journal, (CallJournal{"GetVersionEx", "InstanceTest"}));
+        // Automatic runs start once the saved options are read, not before.
         QCOMPARE(f.journal, (QStringList{"M1", "M2", "M3", "M4", "M5", "M6", "M7", "M8", "M9",
-                                         "Options_Load", "Show"}));
+                                         "Options_Load", "AutomaticRuns", "Show"}));
         QVERIFY(startup.mainLoaded());
     }
 
@@ -94,7 +96,7 @@ private slots:
         f.check3 = check3;
         Startup startup = f.make();
         startup.run();
-        const qsizetype afterOptions = f.journal.indexOf(QStringLiteral("Options_Load")) + 1;
+        const qsizetype afterOptions = f.journal.indexOf(QStringLiteral("AutomaticRuns")) + 1;
         QCOMPARE(f.journal.mid(afterOptions), tail);
         QCOMPARE(f.window.shown, shown);
     }

@@ -1,10 +1,8 @@
 #include "FakePlatform.h"
 #include "LoadGraph.h"
-#include "LocaleScope.h"
 #include "MemorySampler.h"
 
 #include <QImage>
-#include <QLocale>
 #include <QMap>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -13,7 +11,6 @@
 #include <limits>
 
 using namespace tavlin;
-using namespace tavlin::test;
 
 namespace {
 
@@ -99,31 +96,25 @@ private slots:
     }
 
     void loadValue_data() {
-        QTest::addColumn<QLocale>("locale");
-        QTest::addColumn<QString>("text");
+        // The load of the last sample; -1 stands for no sample yet.
+        QTest::addColumn<qint64>("load");
         QTest::addColumn<int>("value");
-        const QLocale us(QLocale::English, QLocale::UnitedStates);
-        const QLocale de(QLocale::German, QLocale::Germany);
-        QTest::newRow("whole") << us << "57" << 57;
-        QTest::newRow("blanks") << us << " 42 " << 42;
-        QTest::newRow("empty row is load 0") << us << "" << 0;
-        QTest::newRow("placeholder") << us << "Label1" << 0;
-        QTest::newRow("decimals truncated") << us << "40.7" << 40;
-        QTest::newRow("just below 100") << us << "99.99" << 99;
-        QTest::newRow("negative towards zero") << us << "-3.9" << -3;
-        QTest::newRow("grouped") << us << "1,234" << 1234;
-        QTest::newRow("decimal comma") << de << "40,7" << 40;
-        QTest::newRow("dot groups") << de << "1.234" << 1234;
-        QTest::newRow("largest") << us << "2147483647" << std::numeric_limits<int>::max();
-        QTest::newRow("too large") << us << "2147483648" << 0;
-        QTest::newRow("far too large") << us << "1e12" << 0;
+        QTest::newRow("whole") << qint64(57) << 57;
+        QTest::newRow("before the first sample") << qint64(-1) << 0;
+        QTest::newRow("load 0") << qint64(0) << 0;
+        QTest::newRow("full") << qint64(100) << 100;
+        QTest::newRow("largest") << qint64(std::numeric_limits<int>::max())
+                                 << std::numeric_limits<int>::max();
+        QTest::newRow("too large") << qint64(2147483648) << 0;
+        QTest::newRow("far too large") << qint64(1000000000000) << 0;
     }
     void loadValue() {
-        QFETCH(QLocale, locale);
-        QFETCH(QString, text);
+        QFETCH(qint64, load);
         QFETCH(int, value);
-        const LocaleScope scope{locale};
-        QCOMPARE(LoadGraph::loadValue(text), value);
+        Source source;
+        if (load >= 0)
+            source.setLoad(load);
+        QCOMPARE(LoadGraph::loadValue(source.sampler), value);
     }
 
     void bars_data() {

@@ -1,13 +1,12 @@
 #include "FakePlatform.h"
-#include "LocaleScope.h"
 #include "MemorySampler.h"
 
-#include <QLocale>
 #include <QSignalSpy>
 #include <QTest>
 
 using namespace tavlin;
-using namespace tavlin::test;
+
+Q_DECLARE_METATYPE(tavlin::MemoryStatus)
 
 namespace {
 MemoryStatus status512() {
@@ -26,63 +25,64 @@ MemoryStatus status512() {
 class TestSampler : public QObject {
     Q_OBJECT
 private slots:
-    void rowsBeforeAnySample() {
-        FakeMemoryServices memory;
-        MemorySampler sampler(memory);
-        for (int row = 0; row < MemorySampler::RowCount; ++row)
-            QCOMPARE(sampler.row(row), QStringLiteral("Label1"));
-    }
-
-    void sampleWritesRowsInOrder() {
+    void nothingBeforeTheFirstSample() {
         FakeMemoryServices memory;
         memory.setStatus(status512());
         MemorySampler sampler(memory);
-        QSignalSpy changed(&sampler, &MemorySampler::rowChanged);
+        QVERIFY(!sampler.hasSample());
+        QCOMPARE(sampler.status(), MemoryStatus{});
+        QVERIFY(!sampler.granularityShown());
+    }
+
+    void sampleIsAnnouncedOnceWithItsFigures() {
+        FakeMemoryServices memory;
+        memory.setStatus(status512());
+        MemorySampler sampler(memory);
+        QSignalSpy sampled(&sampler, &MemorySampler::sampled);
         sampler.RefreshMemStat();
-        QCOMPARE(changed.count(), 7);
-        for (int row = 0; row < 7; ++row)
-            QCOMPARE(changed.at(row).at(0).toInt(), row);
-        // Each row shows its own field of the report.
-        const QStringList expected = {QStringLiteral("57"),
-                                      QStringLiteral("536,870,912 Bytes"),
-                                      QStringLiteral("230,686,720 Bytes"),
-                                      QStringLiteral("1,610,612,736 Bytes"),
-                                      QStringLiteral("1,073,741,824 Bytes"),
-                                      QStringLiteral("140,737,488,289,792 Bytes"),
-                                      QStringLiteral("140,737,000,000,000 Bytes")};
-        for (int row = 0; row < 7; ++row)
-            QCOMPARE(sampler.row(row), expected.at(row));
+        QCOMPARE(sampled.count(), 1);
+        QCOMPARE(sampled.at(0).at(0).value<MemoryStatus>(), status512());
+        QVERIFY(sampler.hasSample());
         QCOMPARE(sampler.status(), status512());
     }
 
-    void rowSeesNewLoadWhileOthersHoldOldSample() {
-        // A listener of row 0 sees the new load while row 1 still holds the last sample.
+    void nestedSampleReplacesTheFigures() {
+        // A listener that takes a sample of its own (a run's closing sample) leaves its
+        // figures standing; the announcement that was under way keeps its own.
         FakeMemoryServices memory;
         memory.setStatus(status512());
         MemorySampler sampler(memory);
-        sampler.RefreshMemStat();
         MemoryStatus next = status512();
-        next.dwMemoryLoad = 80;
-        next.dwTotalPhys = 1073741824;
-        memory.setStatus(next);
-        QString rowOneAtLoadChange;
-        connect(&sampler, &MemorySampler::rowChanged, this, [&](int row) {
-            if (row == 0)
-                rowOneAtLoadChange = sampler.row(1);
+        next.dwMemoryLoad = 20;
+        QList<std::int64_t> announcedLoads;
+        connect(&sampler, &MemorySampler::sampled, this, [&](const MemoryStatus& status) {
+            announcedLoads.append(status.dwMemoryLoad);
+            if (announcedLoads.size() == 1) {
+                memory.setStatus(next);
+                sampler.RefreshMemStat();
+            }
+        });
+        connect(&sampler, &MemorySampler::sampled, this, [&](const MemoryStatus& status) {
+            announcedLoads.append(status.dwMemoryLoad);
         });
         sampler.RefreshMemStat();
-        QCOMPARE(rowOneAtLoadChange, QStringLiteral("536,870,912 Bytes"));
-        QCOMPARE(sampler.row(1), QStringLiteral("1,073,741,824 Bytes"));
+        QCOMPARE(announcedLoads, QList<std::int64_t>({57, 20, 20, 57}));
+        QCOMPARE(sampler.status(), next);
     }
 
-    void unchangedRowsAreNotAnnounced() {
+    void unchangedFiguresAreNotAnnounced() {
         FakeMemoryServices memory;
         memory.setStatus(status512());
         MemorySampler sampler(memory);
         sampler.RefreshMemStat();
-        QSignalSpy changed(&sampler, &MemorySampler::rowChanged);
+        QSignalSpy sampled(&sampler, &MemorySampler::sampled);
         sampler.RefreshMemStat();
-        QCOMPARE(changed.count(), 0);
+        QCOMPARE(sampled.count(), 0);
+        MemoryStatus next = status512();
+        next.dwAvailVirtual -= 4096;
+        memory.setStatus(next);
+        sampler.RefreshMemStat();
+        QCOMPARE(sampled.count(), 1);
     }
 
     void reportWithoutFiguresKeepsTheLastSample() {
@@ -91,53 +91,35 @@ private slots:
         MemorySampler sampler(memory);
         sampler.RefreshMemStat();
         memory.setStatus(MemoryStatus{});
-        QSignalSpy changed(&sampler, &MemorySampler::rowChanged);
+        QSignalSpy sampled(&sampler, &MemorySampler::sampled);
         sampler.RefreshMemStat();
-        QCOMPARE(changed.count(), 0);
-        QCOMPARE(sampler.row(0), QStringLiteral("57"));
+        QCOMPARE(sampled.count(), 0);
         QCOMPARE(sampler.status(), status512());
     }
 
-    void zeroLoadIsEmptyAndDotSeparator() {
-        const LocaleScope scope{QLocale(QLocale::German, QLocale::Germany)};
+    void reportWithoutFiguresIsNoFirstSample() {
         FakeMemoryServices memory;
-        MemoryStatus s = status512();
-        s.dwMemoryLoad = 0;
-        memory.setStatus(s);
         MemorySampler sampler(memory);
+        QSignalSpy sampled(&sampler, &MemorySampler::sampled);
         sampler.RefreshMemStat();
-        QCOMPARE(sampler.row(0), QString());
-        QCOMPARE(sampler.row(1), QStringLiteral("536.870.912 Bytes"));
+        QCOMPARE(sampled.count(), 0);
+        QVERIFY(!sampler.hasSample());
     }
 
-    void localeChangeBetweenSamplesRewritesTheFigures() {
-        // The figures stay the same; their texts follow the locale of the moment.
-        FakeMemoryServices memory;
-        memory.setStatus(status512());
-        MemorySampler sampler(memory);
-        sampler.RefreshMemStat();
-        const LocaleScope scope{QLocale(QLocale::German, QLocale::Germany)};
-        QSignalSpy changed(&sampler, &MemorySampler::rowChanged);
-        sampler.RefreshMemStat();
-        QCOMPARE(changed.count(), 6);
-        QCOMPARE(changed.at(0).at(0).toInt(), 1);
-        QCOMPARE(sampler.row(0), QStringLiteral("57"));
-        QCOMPARE(sampler.row(1), QStringLiteral("536.870.912 Bytes"));
-        QCOMPARE(sampler.row(6), QStringLiteral("140.737.000.000.000 Bytes"));
-    }
-
-    void granularityRow() {
+    void granularityIsAnnouncedOnceWhenShown() {
         FakeMemoryServices memory;
         memory.setGranularity(65536);
         MemorySampler sampler(memory);
-        QSignalSpy changed(&sampler, &MemorySampler::rowChanged);
+        QSignalSpy announced(&sampler, &MemorySampler::granularityAnnounced);
         sampler.readGranularity();
-        QCOMPARE(changed.count(), 0);
+        QCOMPARE(announced.count(), 0);
+        QCOMPARE(sampler.granularity(), 65536);
         sampler.showGranularity();
-        QCOMPARE(changed.count(), 1);
-        QCOMPARE(sampler.row(7), QStringLiteral("65,536 Bytes"));
-        QCOMPARE(sampler.granularityCaption(), QStringLiteral("Allocation granularity"));
-        QCOMPARE(sampler.row(0), QStringLiteral("Label1"));
+        sampler.showGranularity();
+        QCOMPARE(announced.count(), 1);
+        QCOMPARE(announced.at(0).at(0).value<std::int64_t>(), 65536);
+        QVERIFY(sampler.granularityShown());
+        QVERIFY(!sampler.hasSample());
     }
 
     void refreshInterval_data() {

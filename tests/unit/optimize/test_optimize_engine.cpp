@@ -59,7 +59,7 @@ private slots:
         QVERIFY2(isTimedEntry(log.at(1), QStringLiteral("L62"), before, after),
                  qPrintable(log.at(1)));
         QCOMPARE(log.at(2), QStringLiteral("L60 57 %"));
-        QCOMPARE(log.at(3), QStringLiteral("L30 ") + h.sampler.row(2));
+        QCOMPARE(log.at(3), QStringLiteral("L30 %1 Bytes").arg(QLocale().toString(availBytes)));
         QCOMPARE(log.at(4), refusal);
         QCOMPARE(h.panel.lblCantFree(), refusal);
         QVERIFY(h.panel.lblCantFreeVisible());
@@ -197,6 +197,37 @@ private slots:
         QCOMPARE(qint64(h.fake.copies().size()), pages);
     }
 
+    void logCopiesTheRows_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<int>("load");
+        QTest::addColumn<qint64>("availBytes");
+        QTest::addColumn<QString>("loadEntry");
+        QTest::addColumn<QString>("availableEntry");
+        QTest::newRow("comma groups") << "en_US" << 57 << 230686720LL << "L60 57 %"
+                                      << "L30 230,686,720 Bytes";
+        QTest::newRow("dot groups") << "de_DE" << 57 << 230686720LL << "L60 57 %"
+                                    << "L30 230.686.720 Bytes";
+        // The mask shows a load of 0 as an empty row, and the entry copies it.
+        QTest::newRow("load of 0 %") << "en_US" << 0 << 1048576LL << "L60  %"
+                                     << "L30 1,048,576 Bytes";
+        QTest::newRow("64-bit figure") << "en_US" << 100 << 20000 * MB << "L60 100 %"
+                                       << "L30 20,971,520,000 Bytes";
+    }
+    void logCopiesTheRows() {
+        // The opening group copies statistics rows 0 and 2 as the panel shows them.
+        QFETCH(QString, locale);
+        QFETCH(int, load);
+        QFETCH(qint64, availBytes);
+        QFETCH(QString, loadEntry);
+        QFETCH(QString, availableEntry);
+        const LocaleScope scope{QLocale(locale)};
+        RunHarness h;
+        h.sample(load, availBytes);
+        h.state.setTxtMB(QStringLiteral("0"));
+        QCOMPARE(h.engine.Optimize_RAM(), OptimizeEngine::End::Refused);
+        QCOMPARE(h.log.entries().mid(2, 2), QStringList({loadEntry, availableEntry}));
+    }
+
     void completedRun() {
         RunHarness h;
         h.sample(57, 1 * MB);
@@ -221,7 +252,7 @@ private slots:
         QVERIFY2(isTimedEntry(log.at(4), QStringLiteral("L63"), before, after),
                  qPrintable(log.at(4)));
         QCOMPARE(log.at(5), QStringLiteral("L61 40 %"));
-        QCOMPARE(h.sampler.row(2), QStringLiteral("943,718,400 Bytes"));
+        QCOMPARE(h.sampler.status().dwAvailPhys, 900 * MB);
 
         QCOMPARE(h.journal, QStringList({"Sample", "Reserve", "Repaint", "Busy", "Commit", "Move",
                                          "Decommit", "Release", "Sample", "Default pointer"}));

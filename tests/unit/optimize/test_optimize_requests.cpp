@@ -4,6 +4,8 @@
 #include <QLocale>
 #include <QTest>
 
+#include <limits>
+
 using namespace tavlin;
 using namespace tavlin::test;
 
@@ -60,19 +62,32 @@ private slots:
         const LocaleScope scope{QLocale(locale)};
         RunHarness h;
         h.sample(57, availBytes);
-        QVERIFY(h.sampler.row(2).endsWith(QLatin1String(" Bytes")));
         QCOMPARE(h.requests.availableMB(), std::optional<std::int64_t>(expected));
     }
 
-    void rowWithoutNumber_data() {
-        QTest::addColumn<QString>("row");
-        QTest::newRow("placeholder before the first sample") << "Label1";
-        QTest::newRow("empty") << "";
-        QTest::newRow("suffix alone") << " Bytes";
+    void noFiguresBeforeTheFirstSample() {
+        RunHarness h;
+        QVERIFY(!h.requests.availableMB());
+        QVERIFY(!h.requests.totalMB());
     }
-    void rowWithoutNumber() {
-        QFETCH(QString, row);
-        QVERIFY(!OptimizeRequests::rowMB(row));
+
+    void wholeMB_data() {
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<qint64>("mb");
+        QTest::newRow("exact") << 300 * MB << qint64(300);
+        QTest::newRow("half to even, down") << 300 * MB + MB / 2 << qint64(300);
+        QTest::newRow("half to even, up") << 301 * MB + MB / 2 << qint64(302);
+        QTest::newRow("below a half") << 300 * MB + MB / 2 - 1 << qint64(300);
+        QTest::newRow("zero") << qint64(0) << qint64(0);
+        QTest::newRow("negative half to even") << -(MB / 2) << qint64(0);
+        QTest::newRow("negative above a half") << -(MB / 2) - 1 << qint64(-1);
+        QTest::newRow("largest") << std::numeric_limits<qint64>::max()
+                                 << std::numeric_limits<qint64>::max() / MB + 1;
+    }
+    void wholeMB() {
+        QFETCH(qint64, bytes);
+        QFETCH(qint64, mb);
+        QCOMPARE(OptimizeRequests::wholeMB(bytes), mb);
     }
 
     void emergencyRequestRuns() {
@@ -303,6 +318,8 @@ private slots:
                 windowDuringRun.indexOf(QStringLiteral("Show")));
         QCOMPARE(flagDuringRun, QStringLiteral("1"));
         QCOMPARE(h.state.txtMB(), txtMB);
+        // The engine receives the size that txtMB shows.
+        QCOMPARE(h.fake.memoryCalls().front().size, txtMB.toLongLong() * MB);
         QCOMPARE(h.panel.Combo1Index(), selected);
         QCOMPARE(h.log.entries().last(), QStringLiteral("L61 57 %"));
         QCOMPARE(h.journal.mid(h.journal.size() - 2), QStringList({"Minimise", "HideToTray"}));

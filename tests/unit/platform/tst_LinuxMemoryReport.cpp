@@ -87,6 +87,9 @@ void TestLinuxMemoryReport::readsOnlyTheLimitOfGroupsThatDoNotBind_data() {
 
     QTest::newRow("v2 no limit") << "cgroup-v2-max"
                                  << "sys/fs/cgroup/app.scope" << QStringList{"memory.max"};
+    QTest::newRow("v2 limit a page above the machine's memory")
+        << "cgroup-v2-above-machine"
+        << "sys/fs/cgroup/app.scope" << QStringList{"memory.max"};
     QTest::newRow("v1 no limit (9223372036854771712)")
         << "cgroup-v1-unlimited"
         << "sys/fs/cgroup/memory/docker/4f2a" << QStringList{"memory.limit_in_bytes"};
