@@ -1,12 +1,14 @@
 #include "AboutWindow.h"
 
 #include "CaptionText.h"
+#include "KeyboardAccess.h"
 #include "Ports.h"
 
 #include <QDesktopServices>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -55,6 +57,20 @@ QFrame* addBand(QWidget* parent, const char* name) {
     setColours(band, Qt::black, kOrange);
     return band;
 }
+
+/// A link that the Tab key selects as it arrives, so that the focus shows on the link at once
+/// and Enter opens it; a label with links otherwise takes one more Tab to select its link.
+class LinkLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override {
+        QLabel::focusInEvent(event);
+        if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
+            QLabel::focusNextPrevChild(event->reason() == Qt::TabFocusReason);
+    }
+};
 
 QString linkHtml(const QString& caption, const QString& address) {
     return QStringLiteral("<a href=\"%1\" style=\"color:#000080\">%2</a>")
@@ -134,6 +150,13 @@ AboutWindow::AboutWindow(LanguageTable& table, MainWindowPort& mainWindow, Messa
     connect(update, &QPushButton::clicked, this, &AboutWindow::startUpdate);
     connect(close, &QPushButton::clicked, this, &AboutWindow::closeAndShowMain);
 
+    // The keyboard: the bottom band from left to right; Enter presses the button that has the
+    // focus, and Escape closes the window as its Close button does.
+    setReadingOrder(*this, {QStringLiteral("Command3"), QStringLiteral("WebLink2"),
+                            QStringLiteral("WebLink1"), QStringLiteral("Command1")});
+    enterPressesFocusedButton(*this);
+    escapeClicks(*this, [close] { return close; });
+
     // The load: the language rows and captions, then the version and the copyright.
     CaptionBinding::Get_Language_About(table, *this);
     setCaption(QStringLiteral("lbl_Version"), versionText(kProgramVersion));
@@ -186,7 +209,7 @@ void AboutWindow::addRow(const char* captionName, const QString& caption, const 
 
 QLabel* AboutWindow::addLink(QWidget* band, const char* name, const QString& caption,
                              const QString& address) {
-    auto* link = new QLabel(linkHtml(caption, address), band);
+    auto* link = new LinkLabel(linkHtml(caption, address), band);
     link->setObjectName(QString::fromLatin1(name));
     link->setProperty("address", address);
     link->setTextFormat(Qt::RichText);

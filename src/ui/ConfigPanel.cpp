@@ -54,7 +54,9 @@ ConfigPanel::ConfigPanel(AppState& state, QWidget* parent) : QWidget(parent) {
     // column of the level fields.
     grid->addWidget(check[0], 2, 0, 1, 4);
     grid->addWidget(text1, 3, 2);
-    grid->addWidget(namedLabel(QStringLiteral("Label14"), QStringLiteral("MB"), this), 3, 3);
+    auto* unit = namedLabel(QStringLiteral("Label14"), QStringLiteral("MB"), this);
+    unit->setBuddy(text1);
+    grid->addWidget(unit, 3, 3);
     grid->addWidget(check[1], 4, 0, 1, 4);
     grid->addWidget(check[2], 5, 0, 1, 4);
 

@@ -82,7 +82,7 @@ QLabel* scaleLabel(const QString& name, const QString& text, QWidget* parent) {
 
 } // namespace
 
-GraphPanel::GraphPanel(LoadGraph& graph, QWidget* parent) : QWidget(parent) {
+GraphPanel::GraphPanel(LoadGraph& graph, QWidget* parent) : QWidget(parent), m_graph(graph) {
     setObjectName(QStringLiteral("graphPanel"));
     m_picBarBox = new BarBox(graph, this);
     m_picBarBox->setObjectName(QStringLiteral("picBarBox"));
@@ -94,6 +94,21 @@ GraphPanel::GraphPanel(LoadGraph& graph, QWidget* parent) : QWidget(parent) {
     m_label8 = scaleLabel(QStringLiteral("Label8"), QStringLiteral("100"), this);
     m_label11 = scaleLabel(QStringLiteral("Label11"), QStringLiteral("0"), this);
     layOut();
+    connect(&m_graph, &LoadGraph::updated, this, &GraphPanel::describeLoad);
+}
+
+void GraphPanel::setAccessibleTexts(const QString& name, const QString& loadCaption) {
+    m_picBarBox->setAccessibleName(name);
+    m_loadCaption = loadCaption;
+    describeLoad();
+}
+
+void GraphPanel::describeLoad() {
+    // The newest bar, as the memory load row shows it: "Memory load: 42 %".
+    const QString text =
+        QStringLiteral("%1 %2 %").arg(m_loadCaption).arg(m_graph.LoadHistory().back()).trimmed();
+    if (m_picBarBox->accessibleDescription() != text)
+        m_picBarBox->setAccessibleDescription(text);
 }
 
 QSize GraphPanel::sizeHint() const {

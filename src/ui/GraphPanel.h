@@ -24,6 +24,10 @@ public:
     /// The drawing surface.
     QWidget* picBarBox() const { return m_picBarBox; }
 
+    /// What assistive tools say of the graph: its name, and the latest load after
+    /// `loadCaption` (the memory load row's caption), kept up to date with every tick.
+    void setAccessibleTexts(const QString& name, const QString& loadCaption);
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -33,7 +37,10 @@ protected:
 
 private:
     void layOut();
+    void describeLoad();
 
+    LoadGraph& m_graph;
+    QString m_loadCaption;
     QWidget* m_picBarBox = nullptr;
     QWidget* m_line2 = nullptr;
     QWidget* m_line3 = nullptr;

@@ -1,11 +1,13 @@
 #include "LanguageWindow.h"
 
 #include "CaptionText.h"
+#include "KeyboardAccess.h"
 
 #include <QCloseEvent>
 #include <QFileSystemModel>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -86,6 +88,10 @@ LanguageWindow::LanguageWindow(LanguageChooser::Services services, QWidget* pare
     m_seleziona->setMinimumHeight(kTitleHeight);
     setTextColour(m_seleziona, kOrange);
     buildPanel();
+    // The title is the tree's label: its access key, if it has one, leads to the tree, and it
+    // names the tree for assistive tools.
+    m_seleziona->setBuddy(m_tree);
+    m_tree->setAccessibleName(m_seleziona->text());
     m_ok = makeButton(this, "Command1", QStringLiteral("&OK"), kButton);
     m_ok->setFont(boldFont());
     m_ok->setEnabled(false);
@@ -117,6 +123,17 @@ LanguageWindow::LanguageWindow(LanguageChooser::Services services, QWidget* pare
     connect(m_cancel, &QPushButton::clicked, this, [this] { m_chooser.cancel(); });
     connect(m_firstRunCancel, &QPushButton::clicked, this, [this] { m_chooser.endProgram(); });
     connect(m_refresh, &QPushButton::clicked, this, &LanguageWindow::refresh);
+
+    // The keyboard: the tree, OK and refresh beneath it, then cancel; Enter opens the folder
+    // that the tree's cursor is on, as a double-click does, and presses a focused button;
+    // Escape presses the cancel button that the user sees.
+    setReadingOrder(*this, {QStringLiteral("Dir1"), QStringLiteral("Command1"),
+                            QStringLiteral("cmd_Refresh"), QStringLiteral("Command2"),
+                            QStringLiteral("Command3")});
+    enterPressesFocusedButton(*this);
+    escapeClicks(*this,
+                 [this] { return m_firstRunCancel->isHidden() ? m_cancel : m_firstRunCancel; });
+    m_tree->installEventFilter(this);
     fitToContents();
 }
 
@@ -223,7 +240,8 @@ void LanguageWindow::open() {
 }
 
 void LanguageWindow::setCaption(const QString& control, const QString& text) {
-    setControlCaption(*this, control, text);
+    if (setControlCaption(*this, control, text) == m_seleziona)
+        m_tree->setAccessibleName(visibleCaption(text));
 }
 
 void LanguageWindow::setToolTip(const QString& control, const QString& text) {
@@ -253,6 +271,9 @@ void LanguageWindow::setOkEnabled(bool enabled) {
 
 void LanguageWindow::setFirstRunButtons(bool firstRun) {
     m_cancel->show();
+    // On the first run the normal cancel lies hidden behind the first run's: neither the Tab
+    // key nor its access key, the same as the one in front, may lead to it.
+    m_cancel->setEnabled(!firstRun);
     m_firstRunCancel->setVisible(firstRun);
     m_firstRunCancel->raise();
 }
@@ -285,6 +306,17 @@ void LanguageWindow::refresh() {
     setUpModel();
     delete old;
     setTreePath(m_chooser.path());
+}
+
+bool LanguageWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_tree && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_tree->currentIndex().isValid()) {
+            openFolder(m_tree->currentIndex());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void LanguageWindow::paintEvent(QPaintEvent* event) {

@@ -7,18 +7,21 @@
 #include "CaptionText.h"
 #include "ConfigPanel.h"
 #include "DetailsPanel.h"
+#include "GraphPanel.h"
+#include "KeyboardAccess.h"
 #include "LanguageTable.h"
 #include "LogPanel.h"
 #include "NamedControls.h"
 #include "OptimisePanel.h"
+#include "PictureButton.h"
 #include "Shape.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QToolButton>
@@ -99,15 +102,37 @@ MainWindow::MainWindow(AppState& state, MemorySampler& sampler, LevelWatcher& wa
     connect(m_coolButton[1], &QToolButton::clicked, this, &MainWindow::CoolButton2_Click);
     connect(m_coolButton[2], &QToolButton::clicked, this, &MainWindow::CoolButton3_Click);
     connect(m_coolButton[3], &QToolButton::clicked, this, &MainWindow::CoolButton4_Click);
+    connect(m_image2, &QToolButton::clicked, this, &MainWindow::Image2_Click);
     connect(m_command1, &QPushButton::clicked, this, &MainWindow::closeRequested);
     connect(optimise, &OptimisePanel::goClicked, this, &MainWindow::goClicked);
     connect(optimise, &OptimisePanel::sizeChosen, this, &MainWindow::sizeChosen);
     connect(config, &ConfigPanel::saveClicked, this, &MainWindow::saveClicked);
+
+    // Left to right and top to bottom: the About picture in the header, the panel buttons,
+    // the panel shown, the close button in the footer.
+    setReadingOrder(
+        *this,
+        {QStringLiteral("Image2"), QStringLiteral("CoolButton1"), QStringLiteral("CoolButton2"),
+         QStringLiteral("CoolButton3"), QStringLiteral("CoolButton4"), QStringLiteral("txtRefresh"),
+         QStringLiteral("txtMB"), QStringLiteral("cbFree"), QStringLiteral("Combo1"),
+         QStringLiteral("txt_Level1"), QStringLiteral("txt_Level3"), QStringLiteral("Check1"),
+         QStringLiteral("Text1"), QStringLiteral("Check2"), QStringLiteral("Check3"),
+         QStringLiteral("Command2"), QStringLiteral("lst_Log"), QStringLiteral("Command4"),
+         QStringLiteral("Command1")});
+    enterPressesFocusedButton(*this);
+    nameControlsByCaptions();
 }
 
 MainWindow::~MainWindow() = default;
 
 // --- Building -------------------------------------------------------------------------------
+
+void MainWindow::placeGraph(GraphPanel* graph) {
+    auto* layout = new QVBoxLayout(m_graphHost);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(graph);
+    nameControlsByCaptions();
+}
 
 void MainWindow::buildHeader() {
     const QColor orange = QColor::fromRgb(Orange);
@@ -118,24 +143,19 @@ void MainWindow::buildHeader() {
                                 QSize(244, 60), this);
     banner->move(4, (HeaderHeight - 60) / 2);
 
-    m_image2 = namedPicture(QStringLiteral("Image2"), QStringLiteral(":/assets/about.png"),
-                            QSize(20, 26), this);
+    // The About picture is pressed like a button: a little larger than its picture, so that
+    // the focus shows around it.
+    m_image2 = new PictureButton(QStringLiteral("Image2"), QStringLiteral(":/assets/about.png"),
+                                 QSize(20, 26), QSize(26, 32), this);
     m_image2->setCursor(Qt::PointingHandCursor);
-    m_image2->installEventFilter(this);
 
     static const char* const pictures[4] = {
         ":/assets/button_details.png", ":/assets/button_config.png", ":/assets/button_language.png",
         ":/assets/button_log.png"};
     for (int i = 0; i < 4; ++i) {
-        auto* button = new QToolButton(this);
-        button->setObjectName(QStringLiteral("CoolButton%1").arg(i + 1));
-        button->setAutoRaise(true);
-        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
-        button->setIcon(QIcon(QString::fromLatin1(pictures[i])));
-        button->setIconSize(QSize(32, 32));
-        button->setFixedSize(ButtonSize, ButtonSize);
-        button->setFocusPolicy(Qt::TabFocus);
-        m_coolButton[i] = button;
+        m_coolButton[i] = new PictureButton(QStringLiteral("CoolButton%1").arg(i + 1),
+                                            QString::fromLatin1(pictures[i]), QSize(32, 32),
+                                            QSize(ButtonSize, ButtonSize), this);
 
         auto* marker = new Shape(Shape::Kind::Circle, orange, this);
         marker->setObjectName(QStringLiteral("Shape_0%1").arg(i + 1));
@@ -227,7 +247,7 @@ void MainWindow::fitToContents() {
 
     const int width = size.width();
     m_header->setGeometry(0, 0, width, HeaderHeight);
-    m_image2->move(width - m_image2->width() - 12, (HeaderHeight - m_image2->height()) / 2);
+    m_image2->move(width - m_image2->width() - 9, (HeaderHeight - m_image2->height()) / 2);
     for (int i = 0; i < 4; ++i) {
         // The buttons stand evenly across the window, each in the middle of its quarter.
         const int centre = (2 * i + 1) * width / 8;
@@ -268,6 +288,22 @@ bool MainWindow::event(QEvent* event) {
 
 void MainWindow::setCaption(const QString& control, const QString& text) {
     setControlCaption(*this, control, text);
+    nameControlsByCaptions();
+}
+
+void MainWindow::nameControlsByCaptions() {
+    // Controls that show no caption of their own are named by the caption beside them. The
+    // extra size follows the automatic optimisation's caption, which ends where it begins.
+    if (auto* check1 = findChild<QCheckBox*>(QStringLiteral("Check1")))
+        findChild<QWidget*>(QStringLiteral("Text1"))
+            ->setAccessibleName(visibleCaption(check1->text()));
+    findChild<QWidget*>(QStringLiteral("lst_Log"))
+        ->setAccessibleName(m_frameLog->title().trimmed());
+    // The graph is named by its panel, and tells the latest load in the words of row 0.
+    if (auto* graph = m_graphHost->findChild<GraphPanel*>())
+        graph->setAccessibleTexts(
+            visibleCaption(m_frame4->title()),
+            visibleCaption(findChild<QLabel*>(QStringLiteral("lblCaption(0)"))->text()));
 }
 
 void MainWindow::setToolTip(const QString& control, const QString& text) {
@@ -283,6 +319,7 @@ void MainWindow::CoolButton1_Click() {
     m_frameLog->hide();
     m_marker[0]->show();
     m_marker[1]->hide();
+    keepCoveredPanelsOutOfReach();
 }
 
 void MainWindow::CoolButton2_Click() {
@@ -292,6 +329,7 @@ void MainWindow::CoolButton2_Click() {
     m_frameLog->hide();
     m_marker[1]->show();
     m_marker[0]->hide();
+    keepCoveredPanelsOutOfReach();
 }
 
 void MainWindow::CoolButton3_Click() {
@@ -311,6 +349,15 @@ void MainWindow::CoolButton4_Click() {
         m_coolButton[3]->setToolTip(m_language.LineText(LogShownTipLine));
         m_marker[3]->show();
     }
+    keepCoveredPanelsOutOfReach();
+}
+
+void MainWindow::keepCoveredPanelsOutOfReach() {
+    // The log overlay lies over the panels, which stay shown beneath it: neither the Tab key
+    // nor an access key may lead to a control that cannot be seen.
+    const bool covered = !m_frameLog->isHidden();
+    for (QGroupBox* box : {m_frame1, m_frame2, m_frame3, m_frame4})
+        box->setEnabled(!covered);
 }
 
 void MainWindow::Image2_Click() {
@@ -348,18 +395,6 @@ void MainWindow::showEvent(QShowEvent* event) {
         return;
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
-}
-
-bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_image2 && event->type() == QEvent::MouseButtonRelease) {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::LeftButton &&
-            m_image2->rect().contains(mouse->position().toPoint())) {
-            Image2_Click();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace tavlin

@@ -15,6 +15,7 @@ class QToolButton;
 namespace tavlin {
 
 class ActivityLog;
+class GraphPanel;
 class AppState;
 class LanguageTable;
 class LevelWatcher;
@@ -45,6 +46,8 @@ public:
 
     /// Empty container inside the graph panel; the load graph is placed into it.
     QWidget* graphHost() const { return m_graphHost; }
+    /// Places the load graph into the graph panel, named by the panel's caption.
+    void placeGraph(GraphPanel* graph);
 
     /// Caption of the child named `control`: group box title, label or button text.
     /// Names that the window does not hold are ignored.
@@ -74,7 +77,6 @@ protected:
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildHeader();
@@ -88,6 +90,9 @@ private:
     /// The width `box` needs for its title and its panel, in logical pixels.
     static int frameMinimumWidth(const QGroupBox& box);
     void applyFonts();
+    /// Names the controls that show no caption of their own by the captions beside them, for
+    /// assistive tools: the extra size, the log list and the graph.
+    void nameControlsByCaptions();
 
     // The window's own handlers.
     void CoolButton1_Click();
@@ -95,13 +100,14 @@ private:
     void CoolButton3_Click();
     void CoolButton4_Click();
     void Image2_Click();
+    void keepCoveredPanelsOutOfReach();
 
     LanguageTable& m_language;
     bool m_placed = false;
 
     std::array<QToolButton*, 4> m_coolButton{};
     std::array<Shape*, 4> m_marker{};
-    QLabel* m_image2 = nullptr;
+    QToolButton* m_image2 = nullptr;
     Shape* m_header = nullptr;
     Shape* m_thinBand = nullptr;
     Shape* m_footer = nullptr;

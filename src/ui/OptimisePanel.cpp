@@ -48,7 +48,10 @@ OptimisePanel::OptimisePanel(AppState& state, RunPanel& runPanel, QWidget* paren
 
     // Two ways to ask for a run, side by side: a typed size, and a size from the list.
     grid->addWidget(m_txtMB, 0, 0);
-    grid->addWidget(namedLabel(QStringLiteral("Label2"), QStringLiteral("MB"), this), 0, 1);
+    // The unit beside the size field is its label, and names it for assistive tools.
+    auto* unit = namedLabel(QStringLiteral("Label2"), QStringLiteral("MB"), this);
+    unit->setBuddy(m_txtMB);
+    grid->addWidget(unit, 0, 1);
     grid->addWidget(m_cbFree, 1, 0, 1, 2, Qt::AlignLeft);
     grid->setColumnStretch(2, 1);
     grid->addWidget(line, 0, 3, 2, 1, Qt::AlignHCenter);
@@ -80,6 +83,8 @@ OptimisePanel::OptimisePanel(AppState& state, RunPanel& runPanel, QWidget* paren
     showRunPanel();
 
     connect(m_cbFree, &QPushButton::clicked, this, &OptimisePanel::goClicked);
+    // Enter in the size field asks for the run as Go does.
+    connect(m_txtMB, &QLineEdit::returnPressed, this, &OptimisePanel::goClicked);
     // Only a pick by the user runs a request; showing the run panel's selection does not.
     connect(m_combo1, &QComboBox::activated, this, &OptimisePanel::sizeChosen);
 }

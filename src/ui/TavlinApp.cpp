@@ -13,7 +13,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QVBoxLayout>
 
 namespace tavlin {
 
@@ -80,9 +79,7 @@ void TavlinApp::buildMainWindow() {
     // Every panel shows its part's state as it stands now and follows it from here on.
     m_main =
         std::make_unique<MainWindow>(m_state, m_sampler, m_watcher, m_log, m_language, m_runPanel);
-    auto* graphLayout = new QVBoxLayout(m_main->graphHost());
-    graphLayout->setContentsMargins(0, 0, 0, 0);
-    graphLayout->addWidget(new GraphPanel(m_graph, m_main->graphHost()));
+    m_main->placeGraph(new GraphPanel(m_graph));
     m_mainCaptions.replay(*m_main);
 
     connect(m_main.get(), &MainWindow::closeRequested, this, &TavlinApp::closeCommand);

@@ -15,6 +15,17 @@ assistive tool would. Used by the end-to-end tests; exits 0 when what it checks 
   xprobe.py controls APPLICATION
       Prints each control of the application that is on screen, one a line:
       role|name|text|value|maximum|x|y|width|height (screen pixels).
+  xprobe.py focusable APPLICATION
+      Prints each control of the application on screen that can take the keyboard focus, one
+      a line: role|name|focused (1 when it has the focus, else 0).
+  xprobe.py focused APPLICATION
+      Prints role|name of the control that has the keyboard focus (in a list or tree, the
+      item that has it); exits 1 when none has.
+  xprobe.py description APPLICATION NAME
+      Prints the first description of an object on screen named NAME; exits 1 when none is.
+  xprobe.py press APPLICATION NAME
+      Does the first action (a button's press) of the first object on screen named NAME, as
+      an assistive tool does for its user; exits 1 when there is none.
 """
 
 import sys
@@ -153,6 +164,93 @@ def controls(application):
     return 0 if found else 1
 
 
+def showing(application):
+    """Yields (Atspi module, node) for every object of the application on screen."""
+    for Atspi, node in accessible_nodes(application):
+        try:
+            if node.get_state_set().contains(Atspi.StateType.SHOWING):
+                yield Atspi, node
+        except Exception:  # an object that went away meanwhile
+            continue
+
+
+def focusable(application):
+    found = False
+    for Atspi, node in showing(application):
+        found = True
+        try:
+            states = node.get_state_set()
+            if not states.contains(Atspi.StateType.FOCUSABLE):
+                continue
+            focused = 1 if states.contains(Atspi.StateType.FOCUSED) else 0
+            print("|".join(str(v) for v in (node.get_role_name(), node.get_name(), focused)))
+        except Exception:
+            continue
+    return 0 if found else 1
+
+
+def focused(application):
+    # An item of a list or tree keeps its focused state after its view has lost the focus;
+    # it counts only while the view has it, and then it is the answer.
+    widget = item = None
+    for Atspi, node in showing(application):
+        try:
+            if not node.get_state_set().contains(Atspi.StateType.FOCUSED):
+                continue
+            text = "%s|%s" % (node.get_role_name(), node.get_name())
+            if node.get_role() not in (Atspi.Role.LIST_ITEM, Atspi.Role.TABLE_CELL,
+                                       Atspi.Role.TREE_ITEM):
+                widget = text
+            elif node.get_parent().get_state_set().contains(Atspi.StateType.FOCUSED):
+                item = text
+        except Exception:
+            continue
+    found = item or widget
+    if found is None:
+        return 1
+    print(found)
+    return 0
+
+
+def named(application, name):
+    for Atspi, node in showing(application):
+        try:
+            if node.get_name() == name:
+                return node
+        except Exception:
+            continue
+    return None
+
+
+def description(application, name):
+    # A panel and the control in it may share a name: the one that has a description.
+    found = False
+    for Atspi, node in showing(application):
+        try:
+            if node.get_name() != name:
+                continue
+            found = True
+            text = node.get_description()
+        except Exception:
+            continue
+        if text:
+            print(text)
+            return 0
+    return 0 if found else 1
+
+
+def press(application, name):
+    import warnings
+
+    # PyGObject names the interface getters deprecated; the libatspi of Debian 12 has no other.
+    warnings.filterwarnings("ignore", category=DeprecationWarning)
+    node = named(application, name)
+    action = node.get_action_iface() if node is not None else None
+    if action is None or action.get_n_actions() == 0:
+        return 1
+    return 0 if action.do_action(0) else 1
+
+
 def main(argv):
     if len(argv) >= 4 and argv[1] == "ping":
         return ping(argv[2], int(argv[3]))
@@ -162,6 +260,14 @@ def main(argv):
         return texts(argv[2])
     if len(argv) >= 3 and argv[1] == "controls":
         return controls(argv[2])
+    if len(argv) >= 3 and argv[1] == "focusable":
+        return focusable(argv[2])
+    if len(argv) >= 3 and argv[1] == "focused":
+        return focused(argv[2])
+    if len(argv) >= 4 and argv[1] == "description":
+        return description(argv[2], argv[3])
+    if len(argv) >= 4 and argv[1] == "press":
+        return press(argv[2], argv[3])
     sys.stderr.write(__doc__)
     return 2
 

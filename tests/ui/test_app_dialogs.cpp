@@ -44,7 +44,7 @@ private slots:
 
     void aboutPictureOpensTheAboutWindow() {
         App a;
-        QTest::mouseClick(a.main().findChild<QLabel*>("Image2"), Qt::LeftButton);
+        QTest::mouseClick(a.main().findChild<QToolButton*>("Image2"), Qt::LeftButton);
         QVERIFY(!a.main().isVisible());
         QVERIFY(a.app->aboutWindow());
         QCOMPARE(a.app->aboutWindow()->findChild<QLabel*>("lbl_DRVLanguage")->text(),

@@ -127,11 +127,11 @@ private slots:
         row("ProgressBar1", "QProgressBar", "", true);
         row("ProgressBar2", "QProgressBar", "", false);
         row("Image1", "QLabel", "", false);
-        row("Image2", "QLabel", "", false);
+        row("Image2", "tavlin::PictureButton", "", false);
         row("Image4", "QLabel", "", false);
         row("Image6", "QLabel", "", false);
-        row("CoolButton1", "QToolButton", "", false);
-        row("CoolButton4", "QToolButton", "", false);
+        row("CoolButton1", "tavlin::PictureButton", "", false);
+        row("CoolButton4", "tavlin::PictureButton", "", false);
         row("Line1", "tavlin::Shape", "", false);
         row("Shape1", "tavlin::Shape", "", false);
         row("Shape2", "tavlin::Shape", "", false);
@@ -165,8 +165,10 @@ private slots:
         MainWindowFixture f;
         QCOMPARE(f.find<QLabel>("Image1")->size(), QSize(244, 60));
         QVERIFY(!f.find<QLabel>("Image1")->pixmap().isNull());
-        QCOMPARE(f.find<QLabel>("Image2")->size(), QSize(20, 26));
-        QVERIFY(!f.find<QLabel>("Image2")->pixmap().isNull());
+        // The About picture is pressed like a button, with room around it for the focus.
+        QCOMPARE(f.find<QToolButton>("Image2")->iconSize(), QSize(20, 26));
+        QVERIFY(!f.find<QToolButton>("Image2")->icon().isNull());
+        QVERIFY(f.find<QToolButton>("Image2")->text().isEmpty());
         QCOMPARE(f.find<QLabel>("Image4")->size(), QSize(16, 16));
         for (int i = 1; i <= 4; ++i) {
             auto* button = f.window->findChild<QToolButton*>(QStringLiteral("CoolButton%1").arg(i));

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QMap>
 #include <QStringDecoder>
 #include <QTest>
 
@@ -255,30 +256,53 @@ void TestShippedLanguages::catalogueTexts() {
 
 void TestShippedLanguages::accessKeysDistinct_data() {
     QTest::addColumn<QString>("folder");
-    QTest::addColumn<QList<int>>("buttons");
+    QTest::addColumn<QList<int>>("lines");
+    QTest::addColumn<QStringList>("fixed");
     for (const auto& [folder, name] : shippedFolders()) {
-        // Clear log, Go, Close and Save are on the main window together.
-        QTest::addRow("%s main window", qPrintable(folder)) << folder << QList<int>{36, 38, 50, 51};
-        // OK, Cancel and Refresh of the language chooser.
+        // Every caption of the main window: the panel titles, the rows' labels, the buttons,
+        // the size list's label, the levels' labels and the check boxes; and the refresh
+        // interval's label, whose caption is the same in every language.
+        QTest::addRow("%s main window", qPrintable(folder))
+            << folder << QList<int>{26, 27, 28, 40, 29, 30, 31, 32, 33, 38,
+                                    39, 44, 45, 46, 47, 48, 51, 50, 36}
+            << QStringList{QStringLiteral("&Display Refresh interval (msec)")};
+        // The tray menu: only the optimise-now submenu's title is in the language.
+        QTest::addRow("%s tray menu", qPrintable(folder))
+            << folder << QList<int>{39}
+            << QStringList{QStringLiteral("Visualizar ventana principal"),
+                           QStringLiteral("Ca&ncelar"), QStringLiteral("&Cerrar")};
+        // The language chooser in its normal mode: the tree's title, OK, Cancel and Refresh.
         QTest::addRow("%s language chooser", qPrintable(folder))
-            << folder << QList<int>{190, 191, 193};
+            << folder << QList<int>{189, 190, 191, 193} << QStringList{};
     }
 }
 
-// Two buttons of one window with the same access key leave one of them out of reach.
+// Two controls of one window with the same access key leave one of them out of reach: the
+// key then only moves the focus between them. A caption marks at most one key.
 void TestShippedLanguages::accessKeysDistinct() {
     QFETCH(QString, folder);
-    QFETCH(QList<int>, buttons);
-    const QStringList lines = readLines(folder);
-    QCOMPARE(lines.size(), kLineCount);
+    QFETCH(QList<int>, lines);
+    QFETCH(QStringList, fixed);
+    const QStringList fileLines = readLines(folder);
+    QCOMPARE(fileLines.size(), kLineCount);
 
-    QStringList seen;
-    for (const int line : buttons) {
-        const QString key = accessKeys(lines.at(line));
-        QCOMPARE(key.size(), 1);
-        QVERIFY2(!seen.contains(key),
-                 qPrintable(QStringLiteral("line %1 repeats access key %2").arg(line).arg(key)));
-        seen << key;
+    QList<QPair<QString, QString>> captions; // where from, text
+    for (const int line : lines)
+        captions.append({QStringLiteral("line %1").arg(line), fileLines.at(line)});
+    for (const QString& text : fixed)
+        captions.append({QStringLiteral("\"%1\"").arg(text), text});
+
+    QMap<QString, QString> owner; // key, where from
+    for (const auto& [from, text] : captions) {
+        const QString keys = accessKeys(text);
+        QVERIFY2(keys.size() <= 1, qPrintable(from + QStringLiteral(" marks several keys")));
+        QVERIFY2(!keys.contains(QLatin1Char('?')),
+                 qPrintable(from + QStringLiteral(" marks no letter")));
+        if (keys.isEmpty())
+            continue;
+        QVERIFY2(!owner.contains(keys), qPrintable(QStringLiteral("%1 repeats access key %2 of %3")
+                                                       .arg(from, keys, owner.value(keys))));
+        owner.insert(keys, from);
     }
 }
 
