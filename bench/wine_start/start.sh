@@ -26,26 +26,26 @@ wineserver --persistent=60
 # The Wine server's desktop process, which hosts the tray, started once for all runs.
 wine cmd /c exit 0
 
-# icon_time <class> <exe>: milliseconds from the start to the icon in the tray.
+# icon_time <exe>: milliseconds from the start to the icon in the tray.
 icon_time() {
-    local class=$1 exe=$2 begin pid
+    local exe=$1 begin pid
     begin=$(date +%s%N)
     (cd "$WINEPREFIX/drive_c/windows" && exec wine "$exe") >/dev/null 2>&1 &
     pid=$!
-    until xwininfo -tree -id "$(tray_panel)" 2>/dev/null | grep -qi "\"$class\""; do
+    until tray_icons_are 1; do
         sleep 0.01
     done
     echo $((($(date +%s%N) - begin) / 1000000))
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
-    wait_until 10 bash -c "! xwininfo -tree -id $(tray_panel) | grep -qi '\"$class\"'" || true
+    wait_until 10 tray_icons_are 0 || true
 }
 median() { sort -n | awk '{ a[NR] = $1 } END { print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2 }'; }
 
 tavlin_times=() minimal_times=()
 for ((i = 0; i < runs; i++)); do
-    tavlin_times+=("$(icon_time tavlin.exe 'C:\Program Files\Tavlin\tavlin.exe')")
-    minimal_times+=("$(icon_time minimal_tray.exe 'C:\Program Files\Tavlin\minimal_tray.exe')")
+    tavlin_times+=("$(icon_time 'C:\Program Files\Tavlin\tavlin.exe')")
+    minimal_times+=("$(icon_time 'C:\Program Files\Tavlin\minimal_tray.exe')")
 done
 t=$(printf '%s\n' "${tavlin_times[@]}" | median)
 m=$(printf '%s\n' "${minimal_times[@]}" | median)

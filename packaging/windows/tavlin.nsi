@@ -7,7 +7,8 @@
 ;
 ; Defines: VERSION (x.y.z), VERSION4 (x.y.z.w), PUBLISHER, HOMEPAGE, EXE, LANG_DIR, LICENSE,
 ; ICON, OUTFILE. Silent install and uninstall: /S.
-Unicode true
+; A 64-bit installer for a 64-bit program (and for Wine prefixes without 32-bit support).
+Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel admin
 ManifestDPIAware true

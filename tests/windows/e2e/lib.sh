@@ -61,22 +61,30 @@ start_tavlin() {
     TAV_PID=$!
 }
 
-# Wine's tray icon windows carry the program's file name as their class.
+# Under Wine the tray icons are windows of the prefix's desktop process, explorer.exe, whatever
+# program they belong to; in the test's own prefix only Tavlin puts one there.
 tray_icons() {
     local panel
     panel=$(tray_panel)
     [ -n "$panel" ] || { echo 0; return; }
-    xwininfo -tree -id "$panel" | grep -ci '"tavlin.exe"' || true
+    xwininfo -tree -id "$panel" | grep -ci '"explorer.exe"' || true
 }
 tray_icon_centre() {
     local panel line
     panel=$(tray_panel)
-    line=$(xwininfo -tree -id "$panel" | grep -i '"tavlin.exe"' | head -1)
+    line=$(xwininfo -tree -id "$panel" | grep -i '"explorer.exe"' | head -1)
     local size abs
     size=$(echo "$line" | grep -Eo '[0-9]+x[0-9]+\+' | head -1 | tr -d '+')
     abs=$(echo "$line" | grep -Eo '\+-?[0-9]+\+-?[0-9]+$')
     local w=${size%x*} h=${size#*x}
     echo "$(($(echo "$abs" | cut -d+ -f2) + w / 2)) $(($(echo "$abs" | cut -d+ -f3) + h / 2))"
+}
+
+# tray_icon_drawn: Tavlin's icon shows a picture (more than the one colour of an empty slot).
+tray_icon_drawn() {
+    local id
+    id=$(xwininfo -tree -id "$(tray_panel)" | grep -i '"explorer.exe"' | head -1 | awk '{ print $1 }')
+    [ -n "$id" ] && [ "$(import -window "$id" -format '%k' info: 2>/dev/null)" -gt 2 ]
 }
 
 # run_key: the data of the Tavlin value in the user's Run key, as `wine reg query` reads it;
@@ -96,9 +104,11 @@ prepare_data_folder() {
 # with the keyboard and confirms with OK.
 choose_language() {
     local chooser=$1 row
-    # "lang" first, then its folders in alphabetical order.
+    # "lang" first, open, then its folders in alphabetical order.
     row=$(ls "$TAVLIN_SOURCE_DIR/lang" | LC_ALL=C sort -f | grep -nx "$2" | cut -d: -f1)
-    press "$chooser" Home Right $(yes Down | head -n "$row") Return
+    # Keys typed while the window still settles after its first paint get lost.
+    sleep 1
+    press "$chooser" Home $(yes Down | head -n "$row") Return
     sleep 1
     shot "$2-opened"
     press "$chooser" alt+o
