@@ -101,20 +101,17 @@ mkdir -p "$work/apt/lists/partial" "$work/apt/archives/partial" "$work/apt/sourc
 printf '%s' "$toolchain_text" >"$work/toolchain.cmake"
 echo "build-qt-windows: building Qt $qt_version for Windows in $work (about 30 minutes on two cores)"
 
-# deb-src entries for the suites the machine's own Debian entries name, with their keyring.
-# Only the machine's official Debian archive is asked, never a third-party one.
-{
-    for f in /etc/apt/sources.list.d/*.sources; do
-        [ -f "$f" ] && sed -n 's/^Types:.*\bdeb\b.*/Types: deb-src/p; /^\(URIs\|Suites\|Components\|Signed-By\):/p; /^$/p' "$f"
-        echo
-    done
-} | awk '/^Types:/{t=$0; next} /^URIs:/{u=$0} /^Suites:/{s=$0} /^Components:/{c=$0} /^Signed-By:/{k=$0}
-        /^$/{ if (t != "" && u ~ /debian\.org|debian/) print t "\n" u "\n" s "\n" c "\n" k "\n"; t=u=s=c=k="" }' \
-    > "$work/apt/sources.list.d/debian-src.sources"
+# deb-src entries for the machine's own Debian entries (same suites, same keyring); only
+# Debian's archive is asked, never a third-party one.
+for f in /etc/apt/sources.list.d/*.sources; do
+    if [ -f "$f" ] && grep -q '^URIs:.*debian' "$f"; then
+        sed 's/^Types:.*/Types: deb-src/' "$f" >"$work/apt/sources.list.d/$(basename "$f")"
+    fi
+done
 if [ -f /etc/apt/sources.list ]; then
-    sed -n 's/^deb \(.*debian.*\)/deb-src \1/p' /etc/apt/sources.list > "$work/apt/sources.list"
+    sed -n 's/^deb \(.*debian.*\)/deb-src \1/p' /etc/apt/sources.list >"$work/apt/sources.list"
 else
-    : > "$work/apt/sources.list"
+    : >"$work/apt/sources.list"
 fi
 
 apt_private=(

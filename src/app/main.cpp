@@ -37,8 +37,8 @@ int main(int argc, char* argv[]) {
 #ifdef Q_OS_WIN
     // On Linux the launcher starts Tavlin in its data folder; on Windows it finds it itself.
     // Where the folder cannot be made, Tavlin works in the folder it was started in.
-    const QString dataFolder = tavlin::DataFolder::choose(
-        QCoreApplication::applicationDirPath(), qEnvironmentVariable("LOCALAPPDATA"));
+    const QString dataFolder = tavlin::DataFolder::choose(QCoreApplication::applicationDirPath(),
+                                                          qEnvironmentVariable("LOCALAPPDATA"));
     if (tavlin::DataFolder::prepare(dataFolder, QCoreApplication::applicationDirPath()))
         QDir::setCurrent(dataFolder);
 #endif

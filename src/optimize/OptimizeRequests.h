@@ -40,8 +40,8 @@ public:
     void cbFree_Click();
     /// The emergency request of the level watcher: txtMB = available MB + Text1, then what
     /// the Go button does. Returns false, with txtMB untouched and no run, before the first
-    /// sample or when Text1 holds no number; also false, doing nothing, while a run is in progress (the
-    /// closing sample of a run asks again from inside it, and that request is dropped).
+    /// sample or when Text1 holds no number; also false, doing nothing, while a run is in progress
+    /// (the closing sample of a run asks again from inside it, and that request is dropped).
     bool FreeMemory();
     /// A pick of entry `index` of the size list: the list shows the entry as selected, txtMB =
     /// available MB + the entry, then a run; the graph timer keeps running. False, with no run
@@ -49,7 +49,8 @@ public:
     /// the first sample.
     bool Combo1_Click(int index);
     /// Builds the size list from total MB: 8, 16, 32 ... up to the first size whose double
-    /// reaches total MB. Before the first sample the total counts as 0 MB, which gives the list "8".
+    /// reaches total MB. Before the first sample the total counts as 0 MB, which gives the list
+    /// "8".
     void Set_ComboMemory();
     /// Tray quick size k (an index of QuickSizesMB): shows the main window in its normal
     /// state, sets TrayOptimize to "1" and picks entry k of the size list. When the list lacks

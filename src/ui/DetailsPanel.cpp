@@ -105,10 +105,9 @@ QString DetailsPanel::rowText(const MemorySampler& sampler, int row) {
     if (!sampler.hasSample())
         return QString::fromLatin1(Placeholder);
     const MemoryStatus& status = sampler.status();
-    const std::array<std::int64_t, 7> figures{status.dwMemoryLoad,    status.dwTotalPhys,
-                                              status.dwAvailPhys,     status.dwTotalPageFile,
-                                              status.dwAvailPageFile, status.dwTotalVirtual,
-                                              status.dwAvailVirtual};
+    const std::array<std::int64_t, 7> figures{
+        status.dwMemoryLoad,    status.dwTotalPhys,    status.dwAvailPhys,   status.dwTotalPageFile,
+        status.dwAvailPageFile, status.dwTotalVirtual, status.dwAvailVirtual};
     const QString text = formatMask(figures.at(row));
     return row == 0 ? text : text + bytes;
 }
@@ -116,9 +115,8 @@ QString DetailsPanel::rowText(const MemorySampler& sampler, int row) {
 void DetailsPanel::showRows() {
     for (int row = 0; row < RowCount; ++row)
         m_memStat.at(row)->setText(rowText(m_sampler, row));
-    m_caption.at(7)->setText(m_sampler.granularityShown()
-                                 ? QStringLiteral("Allocation granularity")
-                                 : QString::fromLatin1(Placeholder));
+    m_caption.at(7)->setText(m_sampler.granularityShown() ? QStringLiteral("Allocation granularity")
+                                                          : QString::fromLatin1(Placeholder));
 }
 
 } // namespace tavlin

@@ -120,12 +120,16 @@ wm_state() {
 }
 wm_state_is() { [ "$(wm_state "$1")" = "$2" ]; }
 
+# How Tavlin's icon windows show in the tray host's window tree (their class); a test of
+# another system's program may set its own.
+TRAY_ICON_CLASS=${TRAY_ICON_CLASS:-'("tavlin" '}
+
 # Tavlin's icons that the tray host has embedded.
 tray_icons() {
     local panel
     panel=$(tray_panel)
     [ -n "$panel" ] || { echo 0; return; }
-    xwininfo -tree -id "$panel" | grep -c '("tavlin" ' || true
+    xwininfo -tree -id "$panel" | grep -cF "$TRAY_ICON_CLASS" || true
 }
 tray_icons_are() { [ "$(tray_icons)" = "$1" ]; }
 
@@ -133,7 +137,7 @@ tray_icons_are() { [ "$(tray_icons)" = "$1" ]; }
 tray_icon_centre() {
     local panel line
     panel=$(tray_panel)
-    line=$(xwininfo -tree -id "$panel" | grep '("tavlin" ' | head -1)
+    line=$(xwininfo -tree -id "$panel" | grep -F "$TRAY_ICON_CLASS" | head -1)
     local size abs
     size=$(echo "$line" | grep -Eo '[0-9]+x[0-9]+\+' | head -1 | tr -d '+')
     abs=$(echo "$line" | grep -Eo '\+-?[0-9]+\+-?[0-9]+$')

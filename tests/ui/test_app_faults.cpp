@@ -305,7 +305,8 @@ private slots:
         const QByteArray bytes = readFile(copy.path(file));
         QVERIFY(QFile::remove(copy.path(file)));
         p.tick();
-        QCOMPARE(DetailsPanel::rowText(p.app->sampler(), 1), QStringLiteral("17,179,869,184 Bytes"));
+        QCOMPARE(DetailsPanel::rowText(p.app->sampler(), 1),
+                 QStringLiteral("17,179,869,184 Bytes"));
         QVERIFY(writeFile(copy.path(file), bytes));
         p.tick();
         QCOMPARE(DetailsPanel::rowText(p.app->sampler(), 1), groupTotal);

@@ -431,16 +431,15 @@ private slots:
         QStringList zero = us;
         zero[0] = QString();
         QTest::newRow("a load of 0 % is an empty row") << "en_US" << qint64(0) << zero;
-        QTest::newRow("dot separators")
-            << "de_DE" << qint64(57)
-            << QStringList{"57",
-                           "536.870.912 Bytes",
-                           "230.686.720 Bytes",
-                           "1.610.612.736 Bytes",
-                           "1.073.741.824 Bytes",
-                           "140.737.488.289.792 Bytes",
-                           "140.737.000.000.000 Bytes",
-                           "65.536 Bytes"};
+        QTest::newRow("dot separators") << "de_DE" << qint64(57)
+                                        << QStringList{"57",
+                                                       "536.870.912 Bytes",
+                                                       "230.686.720 Bytes",
+                                                       "1.610.612.736 Bytes",
+                                                       "1.073.741.824 Bytes",
+                                                       "140.737.488.289.792 Bytes",
+                                                       "140.737.000.000.000 Bytes",
+                                                       "65.536 Bytes"};
         QStringList none(8, QStringLiteral("Label1"));
         none[7] = QStringLiteral("65,536 Bytes");
         QTest::newRow("granularity shown, no sample yet") << "en_US" << qint64(-1) << none;

@@ -150,7 +150,7 @@ TEST(WindowsResources, ManifestAsksForTheUsersRightsCommonControlsAndPerMonitorD
 
     std::vector<unsigned> version = projectVersion();
     std::ostringstream expected;
-    expected << R"(name="Tavlin" version=")" << version[0] << '.' << version[1] << '.'
-             << version[2] << '.' << version[3] << '"';
+    expected << R"(name="Tavlin" version=")" << version[0] << '.' << version[1] << '.' << version[2]
+             << '.' << version[3] << '"';
     EXPECT_NE(manifest.find(expected.str()), std::string::npos) << manifest;
 }

@@ -21,15 +21,14 @@ private slots:
         QTest::newRow("installed") << QString() << QStringLiteral("appdata") << false;
         QTest::newRow("portable") << QStringLiteral("portable.txt") << QStringLiteral("appdata")
                                   << true;
-        QTest::newRow("marker in capitals") << QStringLiteral("PORTABLE.TXT")
-                                            << QStringLiteral("appdata") << true;
+        QTest::newRow("marker in capitals")
+            << QStringLiteral("PORTABLE.TXT") << QStringLiteral("appdata") << true;
         // A folder of that name is no marker.
         QTest::newRow("marker is a folder")
             << QStringLiteral("portable.txt/") << QStringLiteral("appdata") << false;
         QTest::newRow("portable without a local data folder")
             << QStringLiteral("portable.txt") << QString() << true;
-        QTest::newRow("installed without a local data folder") << QString() << QString()
-                                                               << false;
+        QTest::newRow("installed without a local data folder") << QString() << QString() << false;
     }
     void choose() {
         QFETCH(QString, marker);

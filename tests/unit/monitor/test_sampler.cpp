@@ -62,9 +62,8 @@ private slots:
                 sampler.RefreshMemStat();
             }
         });
-        connect(&sampler, &MemorySampler::sampled, this, [&](const MemoryStatus& status) {
-            announcedLoads.append(status.dwMemoryLoad);
-        });
+        connect(&sampler, &MemorySampler::sampled, this,
+                [&](const MemoryStatus& status) { announcedLoads.append(status.dwMemoryLoad); });
         sampler.RefreshMemStat();
         QCOMPARE(announcedLoads, QList<std::int64_t>({57, 20, 20, 57}));
         QCOMPARE(sampler.status(), next);

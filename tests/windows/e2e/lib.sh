@@ -63,27 +63,12 @@ start_tavlin() {
 
 # Under Wine the tray icons are windows of the prefix's desktop process, explorer.exe, whatever
 # program they belong to; in the test's own prefix only Tavlin puts one there.
-tray_icons() {
-    local panel
-    panel=$(tray_panel)
-    [ -n "$panel" ] || { echo 0; return; }
-    xwininfo -tree -id "$panel" | grep -ci '"explorer.exe"' || true
-}
-tray_icon_centre() {
-    local panel line
-    panel=$(tray_panel)
-    line=$(xwininfo -tree -id "$panel" | grep -i '"explorer.exe"' | head -1)
-    local size abs
-    size=$(echo "$line" | grep -Eo '[0-9]+x[0-9]+\+' | head -1 | tr -d '+')
-    abs=$(echo "$line" | grep -Eo '\+-?[0-9]+\+-?[0-9]+$')
-    local w=${size%x*} h=${size#*x}
-    echo "$(($(echo "$abs" | cut -d+ -f2) + w / 2)) $(($(echo "$abs" | cut -d+ -f3) + h / 2))"
-}
+TRAY_ICON_CLASS='"explorer.exe"'
 
 # tray_icon_drawn: Tavlin's icon shows a picture (more than the one colour of an empty slot).
 tray_icon_drawn() {
     local id
-    id=$(xwininfo -tree -id "$(tray_panel)" | grep -i '"explorer.exe"' | head -1 | awk '{ print $1 }')
+    id=$(xwininfo -tree -id "$(tray_panel)" | grep -F "$TRAY_ICON_CLASS" | head -1 | awk '{ print $1 }')
     [ -n "$id" ] && [ "$(import -window "$id" -format '%k' info: 2>/dev/null)" -gt 2 ]
 }
 
