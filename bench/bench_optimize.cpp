@@ -1,8 +1,9 @@
 // How much the program around an optimisation run costs: Optimize_RAM on the system's memory
 // services, next to a reference that does the same work with nothing around it (reserve,
 // commit with the same huge-page hint, write every byte one page at a time from a fill
-// buffer, release). The memory status the run sees is scripted so that the block counts as
-// larger than what is available; reservation, commit check, writing and release are real.
+// buffer, release), on the GUI thread with no thread of its own. The memory status the run sees is
+// scripted so that the block counts as larger than what is available; reservation, commit check,
+// writing and release are real.
 //
 // For each size: "reference/<n>MB" and "Optimize_RAM/<n>MB" time the two on their own (their
 // repetitions interleaved at random), and "paired/<n>MB" alternates one run and one reference
@@ -14,11 +15,11 @@
 #include "ActivityLog.h"
 #include "AppState.h"
 #include "LanguageTable.h"
+#include "LinuxMemoryBlock.h"
 #include "LinuxMemoryServices.h"
 #include "MemorySampler.h"
 #include "OptimizeEngine.h"
 #include "RunPanel.h"
-#include "WorkThread.h"
 
 #include <benchmark/benchmark.h>
 
@@ -33,6 +34,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -57,15 +59,8 @@ public:
     }
     MemoryStatus globalMemoryStatus() override { return m_status; }
     std::int64_t allocationGranularity() override { return m_system.allocationGranularity(); }
-    std::uintptr_t virtualAlloc(std::uintptr_t address, std::int64_t size, std::uint32_t type,
-                                std::uint32_t protect) override {
-        return m_system.virtualAlloc(address, size, type, protect);
-    }
-    bool virtualFree(std::uintptr_t address, std::int64_t size, std::uint32_t type) override {
-        return m_system.virtualFree(address, size, type);
-    }
-    void moveMemory(std::uintptr_t destination, const void* source, std::size_t length) override {
-        m_system.moveMemory(destination, source, length);
+    std::unique_ptr<MemoryBlock> reserveBlock(std::int64_t bytes) override {
+        return m_system.reserveBlock(bytes);
     }
 
 private:
@@ -73,8 +68,7 @@ private:
     MemoryStatus m_status;
 };
 
-/// A main window that is not there; the memory work goes to a thread of its own with the GUI
-/// thread waiting in an event loop, as in the program.
+/// A main window that is not there.
 class NoWindow final : public MainWindowPort {
 public:
     void show() override {}
@@ -85,10 +79,6 @@ public:
     bool isShown() const override { return false; }
     void setBusyPointer(bool) override {}
     void repaintNow() override {}
-    void workWhileAlive(const std::function<void()>& work,
-                        const std::function<void()>& poll) override {
-        WorkThread::run(work, poll, 33);
-    }
 };
 
 /// Everything a run needs, as the program has it, with a language table of "L<n>" lines.
@@ -121,7 +111,7 @@ struct Program {
 
 bool fitsHere(std::int64_t bytes) {
     LinuxMemoryServices system;
-    return LinuxVirtualMemory::commitFits(system.globalMemoryStatus(), bytes);
+    return LinuxMemoryBlock::commitFits(system.globalMemoryStatus(), bytes);
 }
 
 void optimizeRam(benchmark::State& st, std::int64_t mb) {
@@ -130,9 +120,8 @@ void optimizeRam(benchmark::State& st, std::int64_t mb) {
         return;
     }
     Program program;
-    program.state.setTxtMB(QString::number(mb));
     for (auto _ : st)
-        program.engine.Optimize_RAM();
+        program.engine.Optimize_RAM(mb * MiB);
     // A run that was refused or failed measures nothing worth comparing.
     if (!program.log.entries().last().startsWith(QLatin1String("L61 ")))
         st.SkipWithError(qPrintable(QStringLiteral("the run did not complete: ") +
@@ -140,7 +129,7 @@ void optimizeRam(benchmark::State& st, std::int64_t mb) {
 }
 
 /// One reference pass: reserve, commit with the huge-page hint, write every byte one page at a
-/// time from the fill buffer, decommit and release. False when the system refused the block.
+/// time from the fill buffer, release. False when the system refused the block.
 bool referenceOnce(std::size_t bytes, std::size_t page, const QByteArray& fill) {
     void* block =
         ::mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
@@ -155,8 +144,6 @@ bool referenceOnce(std::size_t bytes, std::size_t page, const QByteArray& fill) 
     for (std::size_t offset = 0; offset < bytes; offset += page)
         std::memcpy(out + offset, fill.constData(), page);
     benchmark::ClobberMemory();
-    ::madvise(block, bytes, MADV_DONTNEED);
-    ::mprotect(block, bytes, PROT_NONE);
     ::munmap(block, bytes);
     return true;
 }
@@ -207,7 +194,6 @@ void paired(benchmark::State& st, std::int64_t mb) {
         return;
     }
     Program program;
-    program.state.setTxtMB(QString::number(mb));
     const Reference ref(mb);
     std::vector<double> runs;
     std::vector<double> refs;
@@ -217,7 +203,7 @@ void paired(benchmark::State& st, std::int64_t mb) {
     for (auto _ : st) {
         double run = 0;
         double refTime = 0;
-        const auto timeRun = [&] { run = seconds([&] { program.engine.Optimize_RAM(); }); };
+        const auto timeRun = [&] { run = seconds([&] { program.engine.Optimize_RAM(mb * MiB); }); };
         const auto timeRef = [&] { refTime = seconds([&] { refused |= !ref.once(); }); };
         if (runFirst) {
             timeRun();

@@ -2,8 +2,6 @@
 
 #include <QString>
 
-#include <functional>
-
 namespace tavlin {
 
 /// What the logic asks of the desktop. The widgets implement these; tests record them.
@@ -51,14 +49,6 @@ public:
     /// Paints the window at once, before the caller goes on with long work. A window that has
     /// just been shown and is not on screen yet is first waited for, up to about 2 s.
     virtual void repaintNow() = 0;
-    /// Runs `work` to its end while the window stays alive: it repaints what is uncovered and
-    /// answers the window manager, yet handles no user input, and no timer fires before this
-    /// returns. `poll` runs on the calling thread about 30 times a second while `work` runs,
-    /// and once more after it has ended. `work` may run on another thread; the caller touches
-    /// nothing that `work` uses until this returns. An exception thrown by `work` comes out of
-    /// this call.
-    virtual void workWhileAlive(const std::function<void()>& work,
-                                const std::function<void()>& poll) = 0;
 };
 
 /// Ends the process at once: no window runs its closing steps and nothing is saved.

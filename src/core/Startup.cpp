@@ -8,14 +8,7 @@ Startup::Startup(Platform& platform, MainWindowPort& mainWindow, MessageBoxes& m
       m_hooks(std::move(hooks)) {}
 
 void Startup::OSVersion() {
-    const OsVersion version = m_platform.os->version();
-    if (version.major == 5 && version.minor == 1)
-        InitCommonControlsVB();
-}
-
-void Startup::InitCommonControlsVB() {
-    // Its outcome does not matter: old systems without the call start all the same.
-    (void)m_platform.os->initCommonControlsEx(ICC_USEREX_CLASSES);
+    m_platform.os->prepareDesktop();
 }
 
 void Startup::ensureMainLoaded() {

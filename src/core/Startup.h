@@ -10,8 +10,8 @@
 
 namespace tavlin {
 
-/// The order in which Tavlin comes up. The start-up window's steps check the system version,
-/// refuse a second instance, load the options, show or hide the main window and open the
+/// The order in which Tavlin comes up. The start-up window's steps prepare the system's
+/// desktop, refuse a second instance, load the options, show or hide the main window and open the
 /// language chooser on a first run. The main window's load runs once, at its first use.
 /// The individual steps belong to other parts of the program and are handed in as hooks;
 /// an empty hook is a step that does nothing.
@@ -39,9 +39,6 @@ public:
         std::function<void()> beforeRefusalEnd;
     };
 
-    /// Common-control classes for extended combo boxes, registered on Windows XP only.
-    static constexpr std::uint32_t ICC_USEREX_CLASSES = 0x200;
-
     Startup(Platform& platform, MainWindowPort& mainWindow, MessageBoxes& messages,
             ProcessControl& process, Hooks hooks);
 
@@ -52,9 +49,9 @@ public:
     void ensureMainLoaded();
     bool mainLoaded() const { return m_mainLoaded; }
 
-    /// Checks the system version and sets up the common controls on Windows XP.
+    /// Lets the system set up what its desktop needs before the first window (the common
+    /// controls on Windows XP).
     void OSVersion();
-    void InitCommonControlsVB();
 
 private:
     static void call(const std::function<void()>& step) {

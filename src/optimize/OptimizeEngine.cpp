@@ -7,6 +7,7 @@
 #include "MemoryServices.h"
 #include "Numbers.h"
 #include "RunPanel.h"
+#include "WorkThread.h"
 
 #include <QByteArray>
 #include <QTimer>
@@ -35,18 +36,31 @@ OptimizeEngine::OptimizeEngine(AppState& state, MemorySampler& sampler, Activity
     : QObject(parent), m_state(state), m_sampler(sampler), m_log(log), m_language(language),
       m_memory(memory), m_panel(panel), m_window(window), m_timerGraph(timerGraph) {}
 
+OptimizeEngine::~OptimizeEngine() = default;
+
 std::optional<std::int64_t> OptimizeEngine::requestedBytes(const QString& txtMB) {
-    const auto mb = readWholeNumber<std::int64_t>(txtMB);
-    if (!mb)
-        return std::nullopt;
-    constexpr std::int64_t limit = std::numeric_limits<std::int64_t>::max() / BytesPerMB;
-    // BytesPerMB is a power of two, so the negative bound is exact as well.
-    if (*mb > limit || *mb < std::numeric_limits<std::int64_t>::min() / BytesPerMB)
-        return std::nullopt;
-    return *mb * BytesPerMB;
+    const auto mb = readNumber(txtMB);
+    return mb ? bytesOfMB(*mb) : std::nullopt;
 }
 
-OptimizeEngine::End OptimizeEngine::Optimize_RAM() {
+std::optional<std::int64_t> OptimizeEngine::bytesOfMB(double mb) {
+    // BytesPerMB is a power of two, so both bounds are exact.
+    constexpr std::int64_t limit = std::numeric_limits<std::int64_t>::max() / BytesPerMB;
+    const auto whole = roundHalfEven(mb, -limit - 1, limit);
+    if (!whole)
+        return std::nullopt;
+    return *whole * BytesPerMB;
+}
+
+OptimizeEngine::End OptimizeEngine::Optimize_RAM(std::int64_t requestedBytes) {
+    return finish([&](Held& held) { return run(held, requestedBytes); });
+}
+
+OptimizeEngine::End OptimizeEngine::sizeUnreadable() {
+    return finish([](Held&) { return false; });
+}
+
+OptimizeEngine::End OptimizeEngine::finish(const std::function<bool(Held&)>& run) {
     const bool outer = m_running;
     m_running = true;
     Held held;
@@ -89,10 +103,7 @@ void OptimizeEngine::enableTimerGraph() {
 void OptimizeEngine::failureExit(Held& held) {
     // Nothing is logged or shown. A block that still exists is released, so that a failure
     // between the reservation and the release never leaves it behind.
-    if (held.reservation != 0) {
-        m_memory.virtualFree(held.reservation, 0, Mem::Release);
-        held.reservation = 0;
-    }
+    held.block.reset();
     if (held.busy) {
         m_window.setBusyPointer(false);
         held.busy = false;
@@ -112,12 +123,28 @@ bool OptimizeEngine::refuse(Held& held, int n) {
     return true;
 }
 
-bool OptimizeEngine::run(Held& held) {
-    const auto requested = requestedBytes(m_state.txtMB());
-    if (!requested)
+bool OptimizeEngine::run(Held& held, std::int64_t requestedBytes) {
+    if (!logOpening())
         return false;
+    const auto size = blockSize(requestedBytes);
+    if (!size)
+        return false;
+    if (size->bytes <= 0)
+        return refuse(held, NothingToFreeLine);
+    // Strictly larger than what is free: only then does writing it push other pages out.
+    if (size->bytes <= m_sampler.status().dwAvailPhys)
+        return refuse(held, NotLargerLine);
+    // One granule of "a" as UTF-16 little-endian: the byte pair 0x61, 0x00.
+    const QByteArray granule = QByteArray("a\0", 2).repeated((size->granularity + 1) / 2);
+    if (!reserve(held, *size))
+        return refuse(held, NoMemoryLine);
+    if (!fill(held, *size, granule))
+        return refuse(held, NoMemoryLine);
+    return report(held);
+}
 
-    // Opening log group; a missing line ends the run with the entries written so far.
+bool OptimizeEngine::logOpening() {
+    // A missing line ends the run with the entries written so far.
     m_log.append(ActivityLog::blankEntry());
     const auto started = line(StartedLine);
     if (!started)
@@ -132,69 +159,62 @@ bool OptimizeEngine::run(Held& held) {
         return false;
     m_log.append(*available + QLatin1Char(' ') + formatMask(m_sampler.status().dwAvailPhys) +
                  QStringLiteral(" Bytes"));
+    return true;
+}
 
-    // The block is a whole number of granules; a granularity that divides 1 MB keeps the
-    // requested bytes as they are.
+std::optional<OptimizeEngine::Size> OptimizeEngine::blockSize(std::int64_t requestedBytes) const {
+    // A whole number of granules; a granularity that divides 1 MB keeps the requested bytes as
+    // they are.
     const std::int64_t granularity = m_sampler.granularity();
     if (granularity <= 0)
-        return false;
-    const auto pages = roundHalfEven(
-        static_cast<double>(*requested) / static_cast<double>(granularity),
+        return std::nullopt;
+    const auto granules = roundHalfEven(
+        static_cast<double>(requestedBytes) / static_cast<double>(granularity),
         std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max());
-    if (!pages || *pages > std::numeric_limits<std::int64_t>::max() / granularity ||
-        *pages < std::numeric_limits<std::int64_t>::min() / granularity)
-        return false;
-    const std::int64_t bytes = *pages * granularity;
+    if (!granules || *granules > std::numeric_limits<std::int64_t>::max() / granularity ||
+        *granules < std::numeric_limits<std::int64_t>::min() / granularity)
+        return std::nullopt;
+    return Size{granularity, *granules, *granules * granularity};
+}
 
-    if (bytes <= 0)
-        return refuse(held, NothingToFreeLine);
-    // Strictly larger than what is free: only then does writing it push other pages out.
-    if (bytes <= m_sampler.status().dwAvailPhys)
-        return refuse(held, NotLargerLine);
-
-    m_panel.setLblPages(formatMask(*pages));
-    m_panel.setLblBytesToFree(formatMask(bytes));
+bool OptimizeEngine::reserve(Held& held, const Size& size) {
+    m_panel.setLblPages(formatMask(size.granules));
+    m_panel.setLblBytesToFree(formatMask(size.bytes));
     m_panel.setLblCantFreeVisible(false);
-    m_panel.setProgressMax(progressCount(*pages));
+    m_panel.setProgressMax(progressCount(size.granules));
     m_panel.setProgressVisible(true);
     m_panel.setProgressValue(0);
 
-    // "a" as UTF-16 little-endian: the byte pair 0x61, 0x00, granularity times. Only the
-    // first granularity bytes are ever copied.
-    const QByteArray fill = QByteArray("a\0", 2).repeated(granularity);
-
-    const std::uintptr_t reservation = m_memory.virtualAlloc(0, bytes, Mem::Reserve, Protection);
-    if (reservation == 0)
-        return refuse(held, NoMemoryLine);
-    held.reservation = reservation;
-    m_panel.setLblBaseAddr(formatMask(static_cast<std::int64_t>(reservation)));
+    held.block = m_memory.reserveBlock(size.bytes);
+    if (!held.block)
+        return false;
+    m_panel.setLblBaseAddr(formatMask(static_cast<std::int64_t>(held.block->address())));
     m_window.repaintNow();
     m_window.setBusyPointer(true);
     held.busy = true;
+    return true;
+}
 
-    // The memory work: commit, one copy of one granule per pass in ascending order, decommit
-    // and release. It may run off the GUI thread while the window only paints and answers the
-    // window manager, so it touches nothing but the memory services and the counter of
-    // granules written, which the GUI reads to show the progress. The loop allocates nothing.
+bool OptimizeEngine::fill(Held& held, const Size& size, const QByteArray& granule) {
+    const std::int64_t granularity = size.granularity;
+    // On the work's thread: commit, one copy of one granule per pass in ascending order,
+    // release. It touches nothing but the block and the counter of granules written, which the
+    // GUI thread reads to show the progress. The loop allocates nothing.
+    MemoryBlock& block = *held.block;
     std::atomic<std::int64_t> written{0};
-    std::uintptr_t base = 0;
+    bool committed = false;
     const auto work = [&] {
-        base = m_memory.virtualAlloc(reservation, bytes, Mem::Commit, Protection);
-        if (base == 0) {
-            m_memory.virtualFree(reservation, 0, Mem::Release);
-            held.reservation = 0;
+        committed = block.commit();
+        if (!committed) {
+            block.release();
             return;
         }
-        const std::uintptr_t end = base + static_cast<std::uintptr_t>(bytes);
-        const auto step = static_cast<std::uintptr_t>(granularity);
-        std::int64_t count = 0;
-        for (std::uintptr_t current = base; current < end; current += step) {
-            m_memory.moveMemory(current, fill.constData(), static_cast<std::size_t>(granularity));
+        for (std::int64_t count = 0; count < size.granules;) {
+            block.write(count * granularity, granule.constData(),
+                        static_cast<std::size_t>(granularity));
             written.store(++count, std::memory_order_relaxed);
         }
-        m_memory.virtualFree(base, bytes, Mem::Decommit);
-        m_memory.virtualFree(base, 0, Mem::Release);
-        held.reservation = 0;
+        block.release();
     };
     int shown = 0;
     const auto showProgress = [&] {
@@ -202,17 +222,20 @@ bool OptimizeEngine::run(Held& held) {
         if (value != shown)
             m_panel.setProgressValue(shown = value);
     };
-    m_window.workWhileAlive(work, showProgress);
+    WorkThread::run(work, showProgress, ProgressIntervalMs);
 
-    if (base == 0) {
+    held.block.reset();
+    if (!committed) {
         m_window.setBusyPointer(false);
         held.busy = false;
-        return refuse(held, NoMemoryLine);
+        return false;
     }
     m_panel.setProgressValue(0);
+    return true;
+}
 
-    // The closing sample rewrites the rows, and each changed row runs the level watcher,
-    // inside this run.
+bool OptimizeEngine::report(Held& held) {
+    // The closing sample rewrites the rows and runs the level watcher, inside this run.
     m_sampler.RefreshMemStat();
     m_window.setBusyPointer(false);
     held.busy = false;

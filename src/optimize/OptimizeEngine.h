@@ -6,8 +6,11 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 
+class QByteArray;
 class QTimer;
 
 namespace tavlin {
@@ -15,19 +18,21 @@ namespace tavlin {
 class ActivityLog;
 class AppState;
 class LanguageTable;
+class MemoryBlock;
 class MemorySampler;
 class MemoryServices;
 class RunPanel;
 
-/// One optimisation run: when the size in txtMB (megabytes) makes a block larger than the
-/// physical memory the last sample found available, the run reserves and commits one block
-/// of virtual memory of that size, writes every byte of it once, granule by granule, and
-/// releases it, so that the system pushes other programs' pages out and physical memory
-/// becomes free. The run reports itself in the log and on the optimisation panel, and
-/// restarts the graph timer however it ends.
+/// One optimisation run: when the requested size makes a block larger than the physical
+/// memory the last sample found available, the run reserves and commits one block of that
+/// size, writes every byte of it once, granule by granule, and releases it, so that the
+/// system pushes other programs' pages out and physical memory becomes free. The run reports
+/// itself in the log and on the optimisation panel, and restarts the graph timer however it
+/// ends.
 ///
-/// Figures are 64-bit: a size whose bytes do not fit a signed 64-bit value, or a txtMB that is
-/// no number, ends the run silently (nothing logged, nothing shown).
+/// The block is written on a thread of the run's own (WorkThread) while the GUI thread keeps
+/// the window alive; the window port only paints and shows the busy pointer. Figures are
+/// 64-bit: a size whose bytes do not fit a signed 64-bit value is no size.
 class OptimizeEngine : public QObject {
     Q_OBJECT
 public:
@@ -42,13 +47,14 @@ public:
         NotLargerLine = 91,     ///< block not larger than the available physical memory
         NoMemoryLine = 94,      ///< reservation or commit refused
     };
-    /// Protection of the reservation and the commit: read-write, not cached.
-    static constexpr std::uint32_t Protection = 0x204;
     static constexpr std::int64_t BytesPerMB = 1048576;
+    /// How often the progress is shown while the block is written, in milliseconds.
+    static constexpr int ProgressIntervalMs = 33;
 
     OptimizeEngine(AppState& state, MemorySampler& sampler, ActivityLog& log,
                    LanguageTable& language, MemoryServices& memory, RunPanel& panel,
                    MainWindowPort& window, QTimer& timerGraph, QObject* parent = nullptr);
+    ~OptimizeEngine() override;
 
     /// How a run ended.
     enum class End {
@@ -57,21 +63,25 @@ public:
         Failed,    ///< the failure exit: nothing shown
     };
 
-    /// Runs once with the size that stands in txtMB. Synchronous: it returns after the closing
+    /// Runs once with a block of `requestedBytes`. Synchronous: it returns after the closing
     /// sample and every level-watcher evaluation that sample caused. While the block is
-    /// written the window stays alive (MainWindowPort::workWhileAlive), so events other than
-    /// user input and timers are handled meanwhile; running() tells those that would ask for
-    /// a run to wait for runEnded().
-    End Optimize_RAM();
+    /// written, events other than user input and timers are handled (WorkThread); running()
+    /// tells those that would ask for a run to wait for runEnded().
+    End Optimize_RAM(std::int64_t requestedBytes);
+    /// A request whose size is no size (see requestedBytes): the failure exit without a run.
+    /// Nothing is logged or shown and the graph timer runs again.
+    End sizeUnreadable();
     /// True from the start of Optimize_RAM until it ends, also while the closing sample runs.
     bool running() const { return m_running; }
     /// How the last run that ended ended; Completed before any run.
     End lastEnd() const { return m_lastEnd; }
 
-    /// The bytes of a requested size in MB: the text read in the default locale, halves to the
-    /// even neighbour, times 1,048,576. Empty when the text is no number or the bytes do not
-    /// fit a signed 64-bit value.
+    /// The bytes of a requested size in MB: the text read in the default locale, then
+    /// bytesOfMB. Empty when the text is no number.
     static std::optional<std::int64_t> requestedBytes(const QString& txtMB);
+    /// The bytes of `mb` megabytes: halves to the even neighbour, times 1,048,576. Empty when
+    /// the bytes do not fit a signed 64-bit value.
+    static std::optional<std::int64_t> bytesOfMB(double mb);
 
 signals:
     /// The outermost run has ended, whichever way.
@@ -80,12 +90,32 @@ signals:
 private:
     /// What the failure exit undoes: a block that exists and the busy pointer.
     struct Held {
-        std::uintptr_t reservation = 0;
+        std::unique_ptr<MemoryBlock> block;
         bool busy = false;
         bool refused = false; ///< the run ended with a refusal
     };
-    /// The run's steps; false when they end through the failure exit.
-    bool run(Held& held);
+    /// The block that a request of `requestedBytes` gets: a whole number of granules.
+    struct Size {
+        std::int64_t granularity;
+        std::int64_t granules;
+        std::int64_t bytes;
+    };
+
+    /// Ends a run: the failure exit when `run` says so, then runEnded() for the outermost.
+    End finish(const std::function<bool(Held&)>& run);
+    /// The run's steps in order; false when they end through the failure exit.
+    bool run(Held& held, std::int64_t requestedBytes);
+    /// The opening log group; false when the table lacks one of its lines.
+    bool logOpening();
+    /// The granules and bytes of the block; empty when they do not fit.
+    std::optional<Size> blockSize(std::int64_t requestedBytes) const;
+    /// Shows the block's size, reserves it and shows its address; false when refused.
+    bool reserve(Held& held, const Size& size);
+    /// Commits the block, writes `granule` into each of its granules and releases it, on the
+    /// run's own thread, showing the progress; false when the commit was refused.
+    bool fill(Held& held, const Size& size, const QByteArray& granule);
+    /// The closing sample and log group, and the window back to the tray after a tray run.
+    bool report(Held& held);
     /// Shows and logs the refusal text of `line`; false when the table lacks the line.
     bool refuse(Held& held, int line);
     /// Selects the line and returns its text; empty when the table lacks the line, which

@@ -47,7 +47,15 @@ std::optional<std::int64_t> OptimizeRequests::totalMB() const {
 
 void OptimizeRequests::cbFree_Click() {
     m_timerGraph.stop();
-    m_engine.Optimize_RAM();
+    runTxtMB();
+}
+
+OptimizeEngine::End OptimizeRequests::runTxtMB() {
+    return runBytes(OptimizeEngine::requestedBytes(m_state.txtMB()));
+}
+
+OptimizeEngine::End OptimizeRequests::runBytes(const std::optional<std::int64_t>& bytes) {
+    return bytes ? m_engine.Optimize_RAM(*bytes) : m_engine.sizeUnreadable();
 }
 
 bool OptimizeRequests::requestWithAddedSize(const QString& addedText, bool stopGraph) {
@@ -57,16 +65,15 @@ bool OptimizeRequests::requestWithAddedSize(const QString& addedText, bool stopG
     const auto added = readNumber(addedText);
     if (!added)
         return false;
-    // Plain decimal text in the default locale, no group separators and no exponent, so that
-    // the run reads it back as it was meant; fractions of Text1 stay.
+    // Shown as plain decimal text in the default locale, no group separators and no exponent,
+    // so that Go runs it again as it was meant; fractions of Text1 stay.
     QLocale locale;
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
     const double sum = static_cast<double>(*available) + *added;
     m_state.setTxtMB(locale.toString(sum, 'f', QLocale::FloatingPointShortest));
     if (stopGraph)
-        cbFree_Click();
-    else
-        m_engine.Optimize_RAM();
+        m_timerGraph.stop();
+    runBytes(OptimizeEngine::bytesOfMB(sum));
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OptimizeEngine.h"
 #include "Ports.h"
 
 #include <QObject>
@@ -15,14 +16,13 @@ namespace tavlin {
 
 class AppState;
 class MemorySampler;
-class OptimizeEngine;
 class RunPanel;
 
 /// The ways of asking for an optimisation run and the size list they use. Every request
-/// ends in OptimizeEngine::Optimize_RAM, which takes its size from txtMB (megabytes):
-/// the Go button runs txtMB as it stands; the size list, the tray quick sizes and the
-/// emergency request write the available megabytes plus an added size into txtMB first, so
-/// that the block comes out larger than what is free.
+/// hands OptimizeEngine::Optimize_RAM a size in bytes: the Go button reads txtMB (megabytes)
+/// once; the size list, the tray quick sizes and the emergency request ask for the available
+/// megabytes plus an added size, so that the block comes out larger than what is free, and
+/// show that sum in txtMB.
 class OptimizeRequests : public QObject {
     Q_OBJECT
 public:
@@ -36,8 +36,12 @@ public:
                      OptimizeEngine& engine, MainWindowPort& window, QTimer& timerGraph,
                      QObject* parent = nullptr);
 
-    /// The Go button: stops the graph timer, then runs the size in txtMB.
+    /// The Go button: stops the graph timer, then runTxtMB.
     void cbFree_Click();
+    /// Runs the size that txtMB shows, in MB. A txtMB that is no number, or whose bytes do not
+    /// fit a signed 64-bit value, ends without a run: nothing logged or shown, and the graph
+    /// timer runs again (OptimizeEngine::sizeUnreadable).
+    OptimizeEngine::End runTxtMB();
     /// The emergency request of the level watcher: txtMB = available MB + Text1, then what
     /// the Go button does. Returns false, with txtMB untouched and no run, before the first
     /// sample or when Text1 holds no number; also false, doing nothing, while a run is in progress
@@ -68,9 +72,11 @@ public:
     static std::int64_t wholeMB(std::int64_t bytes);
 
 private:
-    /// txtMB = available MB + the number in `addedText`, then a run; false, with txtMB
-    /// untouched, when either holds no number.
+    /// txtMB = available MB + the number in `addedText`, then a run of that size; false, with
+    /// txtMB untouched, when either holds no number.
     bool requestWithAddedSize(const QString& addedText, bool stopGraph);
+    /// Runs `bytes`, or ends as a size that is no size.
+    OptimizeEngine::End runBytes(const std::optional<std::int64_t>& bytes);
 
     AppState& m_state;
     MemorySampler& m_sampler;

@@ -4,21 +4,41 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 namespace tavlin {
 
-/// Allocation types, free types and protections, with the values of the Windows API.
-namespace Mem {
-inline constexpr std::uint32_t Commit = 0x1000;
-inline constexpr std::uint32_t Reserve = 0x2000;
-inline constexpr std::uint32_t Decommit = 0x4000;
-inline constexpr std::uint32_t Release = 0x8000;
-inline constexpr std::uint32_t PageReadWrite = 0x04;
-inline constexpr std::uint32_t PageNoCache = 0x200;
-} // namespace Mem
+/// One block of memory for an optimisation run: reserved first (addresses only), then
+/// committed (memory that the system promises to back), written and given back.
+///
+/// Threads: a block is reserved on one thread and may then be committed, written and released
+/// on another, one thread at a time. Its commit asks the system for fresh figures, so while a
+/// block is being committed its MemoryServices must not be used elsewhere.
+class MemoryBlock {
+public:
+    MemoryBlock() = default;
+    MemoryBlock(const MemoryBlock&) = delete;
+    MemoryBlock& operator=(const MemoryBlock&) = delete;
+    /// Gives the block back when it is still held.
+    virtual ~MemoryBlock() = default;
 
-/// The operating system's memory services: the memory report and a reserve / commit /
-/// release model of virtual memory. Addresses are plain integers; 0 means failure.
+    /// The block's first byte; the same from the reservation to the release.
+    virtual std::uintptr_t address() const = 0;
+    /// Commits the whole block. False, with the block still reserved, when the system could
+    /// not back it without taking memory that other programs need.
+    virtual bool commit() = 0;
+    /// Copies `length` bytes from `source` to `offset` bytes into the committed block.
+    virtual void write(std::int64_t offset, const void* source, std::size_t length) = 0;
+    /// Gives the block's memory and addresses back to the system; later calls do nothing.
+    virtual void release() = 0;
+};
+
+/// The operating system's memory: its figures, and blocks for the optimisation run.
+///
+/// Threads: the system's implementations keep no state between calls but Linux's memory
+/// report, which reads its files through one set of buffers; callers therefore use one
+/// MemoryServices from one thread at a time (the run holds the sampler's timer while its work
+/// thread commits).
 class MemoryServices {
 public:
     MemoryServices() = default;
@@ -28,16 +48,11 @@ public:
 
     /// Takes a fresh memory report.
     virtual MemoryStatus globalMemoryStatus() = 0;
-    /// The unit in which blocks are reserved, in bytes (always > 0).
+    /// The unit in which blocks are placed, in bytes (always > 0).
     virtual std::int64_t allocationGranularity() = 0;
-    /// Reserves and/or commits `size` bytes; returns the block's address or 0 on failure.
-    /// A commit fails when the block would not fit in what the system can back.
-    virtual std::uintptr_t virtualAlloc(std::uintptr_t address, std::int64_t size,
-                                        std::uint32_t allocationType, std::uint32_t protect) = 0;
-    /// Decommits or releases a block that virtualAlloc returned; false when the system refused.
-    virtual bool virtualFree(std::uintptr_t address, std::int64_t size, std::uint32_t freeType) = 0;
-    /// Copies `length` bytes from `source` to the committed address `destination`.
-    virtual void moveMemory(std::uintptr_t destination, const void* source, std::size_t length) = 0;
+    /// Reserves the addresses of a block of `bytes` (> 0), without memory behind them; null
+    /// when the system refuses.
+    virtual std::unique_ptr<MemoryBlock> reserveBlock(std::int64_t bytes) = 0;
 };
 
 } // namespace tavlin

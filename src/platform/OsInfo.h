@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cstdint>
-
 namespace tavlin {
 
 struct OsVersion {
@@ -9,7 +7,7 @@ struct OsVersion {
     int minor = 0;
 };
 
-/// The operating system's version and the one-time set-up that old Windows needs.
+/// The operating system's version and the set-up it needs before the first window.
 class OsInfo {
 public:
     OsInfo() = default;
@@ -19,8 +17,9 @@ public:
 
     /// Major and minor version of the running system (the kernel's on Linux).
     virtual OsVersion version() = 0;
-    /// Registers common-control classes (`dwICC` flags); false on failure, which callers ignore.
-    virtual bool initCommonControlsEx(std::uint32_t dwICC) = 0;
+    /// Once, before the first window: what the system needs for the program's controls.
+    /// Windows XP needs the extended combo box's class registered; other systems need nothing.
+    virtual void prepareDesktop() = 0;
 };
 
 } // namespace tavlin

@@ -2,7 +2,6 @@
 
 #include "TimerHold.h"
 #include "Version.h"
-#include "WorkThread.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -132,11 +131,6 @@ void WidgetWindowPort::repaintNow() {
                                             QEventLoop::WaitForMoreEvents);
     }
     window->repaint();
-}
-
-void WidgetWindowPort::workWhileAlive(const std::function<void()>& work,
-                                      const std::function<void()>& poll) {
-    WorkThread::run(work, poll, ProgressIntervalMs);
 }
 
 } // namespace tavlin

@@ -25,8 +25,7 @@ public:
 };
 
 /// The main window port over a real widget. `inTray` tells whether a tray host shows the
-/// icon now; without it the window is never hidden into a tray. The memory work of a run goes
-/// to a thread of its own (WorkThread) while the GUI thread keeps the window alive.
+/// icon now; without it the window is never hidden into a tray.
 ///
 /// The window may be built only when it is first to be seen: a program that starts hidden in
 /// the tray then never pays for it. Requests that only put a window away or ask about it do
@@ -42,8 +41,6 @@ public:
 
     /// How long a run waits for a window just shown to come on screen, in milliseconds.
     static constexpr int ExposeWaitMs = 2000;
-    /// How often the progress is shown while the work runs, in milliseconds.
-    static constexpr int ProgressIntervalMs = 33;
 
     /// A port over a window that is already built.
     explicit WidgetWindowPort(QWidget& window, std::function<bool()> inTray = {});
@@ -57,8 +54,6 @@ public:
     bool isShown() const override;
     void setBusyPointer(bool busy) override;
     void repaintNow() override;
-    void workWhileAlive(const std::function<void()>& work,
-                        const std::function<void()>& poll) override;
 
 private:
     bool inTray() const { return m_inTray && m_inTray(); }

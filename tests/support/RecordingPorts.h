@@ -5,10 +5,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <atomic>
-#include <exception>
-#include <functional>
-#include <thread>
 #include <vector>
 
 namespace tavlin::test {
@@ -97,35 +93,6 @@ struct RecordingWindow final : MainWindowPort {
         note(b ? "Busy" : "Default pointer");
     }
     void repaintNow() override { note("Repaint"); }
-    /// Runs the work inline, on the calling thread, so that the journal keeps one order; or,
-    /// when `threaded`, on a thread of its own as the program does, polling as often as it can.
-    bool threaded = false;
-    int works = 0;
-    void workWhileAlive(const std::function<void()>& work,
-                        const std::function<void()>& poll) override {
-        ++works;
-        if (!threaded) {
-            work();
-            poll();
-            return;
-        }
-        std::atomic<bool> done{false};
-        std::exception_ptr error;
-        std::thread worker([&] {
-            try {
-                work();
-            } catch (...) {
-                error = std::current_exception();
-            }
-            done.store(true);
-        });
-        while (!done.load())
-            poll();
-        worker.join();
-        poll();
-        if (error)
-            std::rethrow_exception(error);
-    }
 };
 
 } // namespace tavlin::test

@@ -21,13 +21,14 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace tavlin::test {
 
 /// Forwards to memory services (the fake, or the system's) and notes each call in a journal shared
-/// with the window port, so that tests see memory calls and pointer changes in one order. Copies
+/// with the window port, so that tests see memory calls and pointer changes in one order. Writes
 /// are noted once per unbroken series ("Move"). `onCall` runs after each noted call, for tests that
-/// script what happens at that moment.
+/// script what happens at that moment; the block's calls come from the run's work thread.
 class JournalingMemory final : public MemoryServices {
 public:
     JournalingMemory(MemoryServices& inner, QStringList& journal)
@@ -41,24 +42,43 @@ public:
         return status;
     }
     std::int64_t allocationGranularity() override { return m_inner.allocationGranularity(); }
-    std::uintptr_t virtualAlloc(std::uintptr_t address, std::int64_t size, std::uint32_t type,
-                                std::uint32_t protect) override {
-        const auto result = m_inner.virtualAlloc(address, size, type, protect);
-        note((type & Mem::Reserve) ? QStringLiteral("Reserve") : QStringLiteral("Commit"));
-        return result;
-    }
-    bool virtualFree(std::uintptr_t address, std::int64_t size, std::uint32_t type) override {
-        const bool ok = m_inner.virtualFree(address, size, type);
-        note((type & Mem::Release) ? QStringLiteral("Release") : QStringLiteral("Decommit"));
-        return ok;
-    }
-    void moveMemory(std::uintptr_t destination, const void* source, std::size_t length) override {
-        m_inner.moveMemory(destination, source, length);
-        if (m_journal.isEmpty() || m_journal.last() != QLatin1String("Move"))
-            note(QStringLiteral("Move"));
+    std::unique_ptr<MemoryBlock> reserveBlock(std::int64_t bytes) override {
+        std::unique_ptr<MemoryBlock> block = m_inner.reserveBlock(bytes);
+        note(QStringLiteral("Reserve"));
+        return block ? std::make_unique<Block>(std::move(block), *this) : nullptr;
     }
 
 private:
+    class Block final : public MemoryBlock {
+    public:
+        Block(std::unique_ptr<MemoryBlock> inner, JournalingMemory& memory)
+            : m_inner(std::move(inner)), m_memory(memory) {}
+        ~Block() override { release(); }
+        std::uintptr_t address() const override { return m_inner->address(); }
+        bool commit() override {
+            const bool committed = m_inner->commit();
+            m_memory.note(QStringLiteral("Commit"));
+            return committed;
+        }
+        void write(std::int64_t offset, const void* source, std::size_t length) override {
+            m_inner->write(offset, source, length);
+            if (m_memory.m_journal.isEmpty() || m_memory.m_journal.last() != QLatin1String("Move"))
+                m_memory.note(QStringLiteral("Move"));
+        }
+        void release() override {
+            if (m_released)
+                return;
+            m_released = true;
+            m_inner->release();
+            m_memory.note(QStringLiteral("Release"));
+        }
+
+    private:
+        std::unique_ptr<MemoryBlock> m_inner;
+        JournalingMemory& m_memory;
+        bool m_released = false;
+    };
+
     void note(const QString& call) {
         m_journal.append(call);
         if (onCall)

@@ -184,8 +184,9 @@ private slots:
         QTRY_COMPARE(journal.count(QStringLiteral("Reserve")), 2);
         QVERIFY(journal.lastIndexOf(QStringLiteral("Reserve")) >
                 journal.indexOf(QStringLiteral("Release")));
-        QCOMPARE(fake.memoryCalls().back().size, 0);
-        QCOMPARE(fake.memoryCalls().at(fake.memoryCalls().size() - 4).size, 108 * MB);
+        // The second run's block, released last, is the quick size's.
+        QCOMPARE(fake.memoryCalls().back().what, std::string("release"));
+        QCOMPARE(fake.memoryCalls().back().size, 108 * MB);
         QCOMPARE(app.state().TrayOptimize, QStringLiteral("0"));
 
         QDir::setCurrent(previous);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <sstream>
 #include <vector>
 
@@ -15,15 +16,13 @@
 // After windows.h, which it needs.
 #include <psapi.h>
 
+using tavlin::MemoryBlock;
 using tavlin::MemoryStatus;
 using tavlin::WindowsMemoryServices;
-namespace Mem = tavlin::Mem;
 
 namespace {
 
 constexpr std::int64_t MiB = 1024 * 1024;
-// The protection an optimisation run passes: PAGE_READWRITE | PAGE_NOCACHE.
-constexpr std::uint32_t kRunProtection = Mem::PageReadWrite | Mem::PageNoCache;
 // Other programs change the figures all the time, and the process itself a little; a
 // measurement is repeated this often before a difference counts as a fault.
 constexpr int kAttempts = 8;
@@ -53,11 +52,15 @@ bool between(std::int64_t value, std::int64_t a, std::int64_t b, std::int64_t sl
     return value >= std::min(a, b) - slack && value <= std::max(a, b) + slack;
 }
 
-// The state of the pages at `address`: MEM_FREE, MEM_RESERVE or MEM_COMMIT.
-DWORD pageState(std::uintptr_t address) {
+MEMORY_BASIC_INFORMATION pages(std::uintptr_t address) {
     MEMORY_BASIC_INFORMATION info{};
     EXPECT_EQ(VirtualQuery(reinterpret_cast<void*>(address), &info, sizeof info), sizeof info);
-    return info.State;
+    return info;
+}
+
+// The state of the pages at `address`: MEM_FREE, MEM_RESERVE or MEM_COMMIT.
+DWORD pageState(std::uintptr_t address) {
+    return pages(address).State;
 }
 
 } // namespace
@@ -99,9 +102,9 @@ TEST(WindowsMemoryServices, GranularityIs64KiB) {
     EXPECT_EQ(memory.allocationGranularity(), info.dwAllocationGranularity);
 }
 
-// A 64 MiB block as an optimisation run uses it: reserved, committed, written granule by
-// granule, decommitted and released; the process's working set grows by the block while it
-// is written (each written page is in physical memory) and falls back when it is gone.
+// A 64 MiB block as an optimisation run uses it: reserved, committed read-write and uncached,
+// written granule by granule and released; the process's working set grows by the block while
+// it is written (each written page is in physical memory) and falls back when it is gone.
 //
 // The system-wide available figures are not a measure of one block: under Wine they are the
 // host's free pages, and Linux (6.7 and later) keeps hundreds of MiB of freed pages on
@@ -123,27 +126,26 @@ TEST(WindowsMemoryServices, BlockLifeMovesTheWorkingSet) {
     for (int attempt = 0; attempt < kAttempts && !moved; ++attempt) {
         const std::int64_t before = workingSetBytes();
 
-        const std::uintptr_t reserved =
-            memory.virtualAlloc(0, kBlock, Mem::Reserve, kRunProtection);
-        ASSERT_NE(reserved, 0u);
-        EXPECT_EQ(reserved % static_cast<std::uintptr_t>(granularity), 0u);
-        EXPECT_EQ(pageState(reserved), static_cast<DWORD>(MEM_RESERVE));
+        const std::unique_ptr<MemoryBlock> block = memory.reserveBlock(kBlock);
+        ASSERT_NE(block, nullptr);
+        const std::uintptr_t base = block->address();
+        EXPECT_EQ(base % static_cast<std::uintptr_t>(granularity), 0u);
+        EXPECT_EQ(pageState(base), static_cast<DWORD>(MEM_RESERVE));
 
-        const std::uintptr_t base =
-            memory.virtualAlloc(reserved, kBlock, Mem::Commit, kRunProtection);
-        ASSERT_EQ(base, reserved);
+        ASSERT_TRUE(block->commit());
         EXPECT_EQ(pageState(base), static_cast<DWORD>(MEM_COMMIT));
-        for (std::uintptr_t at = base; at < base + kBlock; at += granule.size())
-            memory.moveMemory(at, granule.data(), granule.size());
+        EXPECT_EQ(pages(base).Protect, static_cast<DWORD>(PAGE_READWRITE | PAGE_NOCACHE));
+        EXPECT_GE(static_cast<std::int64_t>(pages(base).RegionSize), kBlock);
+        for (std::int64_t offset = 0; offset < kBlock; offset += granularity)
+            block->write(offset, granule.data(), granule.size());
         const auto* bytes = reinterpret_cast<const char*>(base);
         EXPECT_EQ(std::memcmp(bytes, granule.data(), granule.size()), 0);
         EXPECT_EQ(std::memcmp(bytes + kBlock - granularity, granule.data(), granule.size()), 0);
         const std::int64_t written = workingSetBytes();
 
-        EXPECT_TRUE(memory.virtualFree(base, kBlock, Mem::Decommit));
-        EXPECT_EQ(pageState(base), static_cast<DWORD>(MEM_RESERVE));
-        EXPECT_TRUE(memory.virtualFree(reserved, 0, Mem::Release));
-        EXPECT_EQ(pageState(reserved), static_cast<DWORD>(MEM_FREE));
+        block->release();
+        EXPECT_EQ(pageState(base), static_cast<DWORD>(MEM_FREE));
+        block->release(); // a second release does nothing
         const std::int64_t released = workingSetBytes();
 
         moved = between(written - before, kBlock, kBlock, kNoise) &&
@@ -165,31 +167,27 @@ TEST(WindowsMemoryServices, CommitBeyondTheMarginIsRefused) {
     bytes =
         (std::max<std::int64_t>(bytes, granularity) + granularity - 1) / granularity * granularity;
 
-    // Address space alone is no commit: the reservation succeeds, its commit does not.
-    const std::uintptr_t reserved = memory.virtualAlloc(0, bytes, Mem::Reserve, kRunProtection);
-    ASSERT_NE(reserved, 0u);
-    EXPECT_EQ(memory.virtualAlloc(reserved, bytes, Mem::Commit, kRunProtection), 0u);
-    EXPECT_EQ(pageState(reserved), static_cast<DWORD>(MEM_RESERVE));
-    EXPECT_TRUE(memory.virtualFree(reserved, 0, Mem::Release));
-    // A block already released cannot be released again: the failure comes from Windows.
-    EXPECT_FALSE(memory.virtualFree(reserved, 0, Mem::Release));
+    // Address space alone is no commit: the reservation succeeds, its commit does not, and
+    // the block stays reserved until it goes.
+    std::uintptr_t base = 0;
+    {
+        const std::unique_ptr<MemoryBlock> block = memory.reserveBlock(bytes);
+        ASSERT_NE(block, nullptr);
+        base = block->address();
+        EXPECT_FALSE(block->commit());
+        EXPECT_EQ(pageState(base), static_cast<DWORD>(MEM_RESERVE));
+    }
+    EXPECT_EQ(pageState(base), static_cast<DWORD>(MEM_FREE));
 
-    // Reservation and commit in one call are refused as a whole.
-    EXPECT_EQ(memory.virtualAlloc(0, bytes, Mem::Reserve | Mem::Commit, kRunProtection), 0u);
-    // A block inside the margin in one call still works.
-    const std::uintptr_t small =
-        memory.virtualAlloc(0, granularity, Mem::Reserve | Mem::Commit, kRunProtection);
-    ASSERT_NE(small, 0u);
-    EXPECT_EQ(pageState(small), static_cast<DWORD>(MEM_COMMIT));
-    EXPECT_TRUE(memory.virtualFree(small, 0, Mem::Release));
+    // A block inside the margin still commits.
+    const std::unique_ptr<MemoryBlock> small = memory.reserveBlock(granularity);
+    ASSERT_NE(small, nullptr);
+    ASSERT_TRUE(small->commit());
+    EXPECT_EQ(pageState(small->address()), static_cast<DWORD>(MEM_COMMIT));
 }
 
 TEST(WindowsMemoryServices, SizesThatAreNoBlockAreRefused) {
     WindowsMemoryServices memory;
-    EXPECT_EQ(memory.virtualAlloc(0, 0, Mem::Reserve, kRunProtection), 0u);
-    EXPECT_EQ(memory.virtualAlloc(0, -65536, Mem::Reserve, kRunProtection), 0u);
-    const std::uintptr_t block = memory.virtualAlloc(0, 65536, Mem::Reserve, kRunProtection);
-    ASSERT_NE(block, 0u);
-    EXPECT_FALSE(memory.virtualFree(block, -1, Mem::Decommit));
-    EXPECT_TRUE(memory.virtualFree(block, 0, Mem::Release));
+    EXPECT_EQ(memory.reserveBlock(0), nullptr);
+    EXPECT_EQ(memory.reserveBlock(-65536), nullptr);
 }

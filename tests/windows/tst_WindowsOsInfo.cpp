@@ -20,9 +20,19 @@ TEST(WindowsOsInfo, VersionIsVistaOrLater) {
     EXPECT_GE(version.minor, 0);
 }
 
-TEST(WindowsOsInfo, InitCommonControlsExRegistersTheExtendedComboBox) {
-    tavlin::WindowsOsInfo os;
-    EXPECT_TRUE(os.initCommonControlsEx(ICC_USEREX_CLASSES));
+TEST(WindowsOsInfo, CommonControlsOnlyOnXp) {
+    struct Case {
+        tavlin::OsVersion version;
+        bool needed;
+    };
+    for (const Case& c :
+         {Case{{5, 1}, true}, Case{{5, 0}, false}, Case{{6, 1}, false}, Case{{10, 0}, false}})
+        EXPECT_EQ(tavlin::WindowsOsInfo::needsCommonControls(c.version), c.needed)
+            << c.version.major << "." << c.version.minor;
+}
+
+TEST(WindowsOsInfo, InitCommonControlsVBRegistersTheExtendedComboBox) {
+    EXPECT_TRUE(tavlin::WindowsOsInfo::InitCommonControlsVB());
     WNDCLASSEXW comboBoxEx{};
     comboBoxEx.cbSize = sizeof comboBoxEx;
     EXPECT_TRUE(GetClassInfoExW(nullptr, WC_COMBOBOXEXW, &comboBoxEx));

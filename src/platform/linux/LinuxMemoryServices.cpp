@@ -1,35 +1,24 @@
 #include "LinuxMemoryServices.h"
 
+#include "LinuxMemoryBlock.h"
+
 #include <utility>
 
 namespace tavlin {
 
 LinuxMemoryServices::LinuxMemoryServices(std::string procRoot, std::string sysRoot)
-    : m_report(std::move(procRoot), std::move(sysRoot)),
-      m_virtualMemory([this] { return m_report.read(); }) {}
+    : m_report(std::move(procRoot), std::move(sysRoot)) {}
 
 MemoryStatus LinuxMemoryServices::globalMemoryStatus() {
     return m_report.read();
 }
 
 std::int64_t LinuxMemoryServices::allocationGranularity() {
-    return m_virtualMemory.pageSize();
+    return LinuxMemoryBlock::pageSize();
 }
 
-std::uintptr_t LinuxMemoryServices::virtualAlloc(std::uintptr_t address, std::int64_t size,
-                                                 std::uint32_t allocationType,
-                                                 std::uint32_t protect) {
-    return m_virtualMemory.virtualAlloc(address, size, allocationType, protect);
-}
-
-bool LinuxMemoryServices::virtualFree(std::uintptr_t address, std::int64_t size,
-                                      std::uint32_t freeType) {
-    return m_virtualMemory.virtualFree(address, size, freeType);
-}
-
-void LinuxMemoryServices::moveMemory(std::uintptr_t destination, const void* source,
-                                     std::size_t length) {
-    m_virtualMemory.moveMemory(destination, source, length);
+std::unique_ptr<MemoryBlock> LinuxMemoryServices::reserveBlock(std::int64_t bytes) {
+    return LinuxMemoryBlock::reserve(bytes, [this] { return m_report.read(); });
 }
 
 } // namespace tavlin

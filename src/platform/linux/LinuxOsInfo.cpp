@@ -26,8 +26,6 @@ OsVersion LinuxOsInfo::version() {
     return parseKernelRelease(name.release);
 }
 
-bool LinuxOsInfo::initCommonControlsEx(std::uint32_t) {
-    return false;
-}
+void LinuxOsInfo::prepareDesktop() {}
 
 } // namespace tavlin

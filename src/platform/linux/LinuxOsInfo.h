@@ -6,7 +6,7 @@
 
 namespace tavlin {
 
-/// The running kernel's version; Linux needs no common-control set-up.
+/// The running kernel's version; Linux's desktops need no set-up before the first window.
 class LinuxOsInfo final : public OsInfo {
 public:
     /// Major and minor number of a kernel release text such as "6.1.0-18-amd64" (6 and 1);
@@ -15,8 +15,8 @@ public:
 
     /// The version from uname(); {0, 0} when uname fails.
     OsVersion version() override;
-    /// Does nothing and returns false: there are no common controls to register on Linux.
-    bool initCommonControlsEx(std::uint32_t dwICC) override;
+    /// Nothing to do.
+    void prepareDesktop() override;
 };
 
 } // namespace tavlin

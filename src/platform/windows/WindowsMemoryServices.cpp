@@ -9,25 +9,60 @@
 
 namespace tavlin {
 
-// The constants of the interface are Windows' own, so arguments go through unchanged.
-static_assert(Mem::Commit == MEM_COMMIT && Mem::Reserve == MEM_RESERVE &&
-              Mem::Decommit == MEM_DECOMMIT && Mem::Release == MEM_RELEASE &&
-              Mem::PageReadWrite == PAGE_READWRITE && Mem::PageNoCache == PAGE_NOCACHE);
-
 namespace {
 
-// The bytes of the whole pages that [address, address + size) touches; Windows commits whole
-// pages. Stops at the largest signed value, which no margin lets through.
-std::int64_t pageSpanBytes(std::uintptr_t address, std::int64_t size) {
+// Read-write and not cached: the block is written once and never read back.
+constexpr DWORD kProtection = PAGE_READWRITE | PAGE_NOCACHE;
+
+// The bytes of the whole pages that `size` bytes take; Windows commits whole pages. Stops at
+// the largest signed value, which no margin lets through.
+std::int64_t pageSpanBytes(std::int64_t size) {
     SYSTEM_INFO info{};
     ::GetSystemInfo(&info);
     const std::uint64_t page = info.dwPageSize > 0 ? info.dwPageSize : 4096;
-    // size < 2^63 and the offset < page, so neither sum wraps.
-    const std::uint64_t span =
-        (address % page + static_cast<std::uint64_t>(size) + page - 1) / page * page;
+    const std::uint64_t span = (static_cast<std::uint64_t>(size) + page - 1) / page * page;
     constexpr auto largest = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
     return static_cast<std::int64_t>(span < largest ? span : largest);
 }
+
+class WindowsMemoryBlock final : public MemoryBlock {
+public:
+    WindowsMemoryBlock(void* base, std::int64_t bytes, WindowsMemoryServices& services)
+        : m_base(base), m_bytes(bytes), m_services(services) {}
+    ~WindowsMemoryBlock() override { release(); }
+
+    std::uintptr_t address() const override { return reinterpret_cast<std::uintptr_t>(m_base); }
+
+    bool commit() override {
+        if (!m_base || !commitFitsMargin(m_services.globalMemoryStatus(), pageSpanBytes(m_bytes)))
+            return false;
+        m_committed = ::VirtualAlloc(m_base, static_cast<SIZE_T>(m_bytes), MEM_COMMIT,
+                                     kProtection) != nullptr;
+        return m_committed;
+    }
+
+    void write(std::int64_t offset, const void* source, std::size_t length) override {
+        // As RtlMoveMemory copies.
+        if (length > 0)
+            std::memmove(static_cast<char*>(m_base) + offset, source, length);
+    }
+
+    void release() override {
+        if (!m_base)
+            return;
+        if (m_committed)
+            ::VirtualFree(m_base, static_cast<SIZE_T>(m_bytes), MEM_DECOMMIT);
+        ::VirtualFree(m_base, 0, MEM_RELEASE);
+        m_base = nullptr;
+        m_committed = false;
+    }
+
+private:
+    void* m_base;
+    std::int64_t m_bytes;
+    WindowsMemoryServices& m_services;
+    bool m_committed = false;
+};
 
 } // namespace
 
@@ -47,30 +82,13 @@ std::int64_t WindowsMemoryServices::allocationGranularity() {
     return info.dwAllocationGranularity > 0 ? info.dwAllocationGranularity : 65536;
 }
 
-std::uintptr_t WindowsMemoryServices::virtualAlloc(std::uintptr_t address, std::int64_t size,
-                                                   std::uint32_t allocationType,
-                                                   std::uint32_t protect) {
-    if (size <= 0 || static_cast<std::uint64_t>(size) > std::numeric_limits<SIZE_T>::max())
-        return 0;
-    if ((allocationType & Mem::Commit) &&
-        !commitFitsMargin(globalMemoryStatus(), pageSpanBytes(address, size)))
-        return 0;
-    return reinterpret_cast<std::uintptr_t>(::VirtualAlloc(
-        reinterpret_cast<void*>(address), static_cast<SIZE_T>(size), allocationType, protect));
-}
-
-bool WindowsMemoryServices::virtualFree(std::uintptr_t address, std::int64_t size,
-                                        std::uint32_t freeType) {
-    if (size < 0 || static_cast<std::uint64_t>(size) > std::numeric_limits<SIZE_T>::max())
-        return false;
-    return ::VirtualFree(reinterpret_cast<void*>(address), static_cast<SIZE_T>(size), freeType) !=
-           FALSE;
-}
-
-void WindowsMemoryServices::moveMemory(std::uintptr_t destination, const void* source,
-                                       std::size_t length) {
-    if (length > 0)
-        std::memmove(reinterpret_cast<void*>(destination), source, length);
+std::unique_ptr<MemoryBlock> WindowsMemoryServices::reserveBlock(std::int64_t bytes) {
+    if (bytes <= 0 || static_cast<std::uint64_t>(bytes) > std::numeric_limits<SIZE_T>::max())
+        return nullptr;
+    void* base = ::VirtualAlloc(nullptr, static_cast<SIZE_T>(bytes), MEM_RESERVE, kProtection);
+    if (!base)
+        return nullptr;
+    return std::make_unique<WindowsMemoryBlock>(base, bytes, *this);
 }
 
 } // namespace tavlin

@@ -24,11 +24,21 @@ OsVersion WindowsOsInfo::version() {
     return {static_cast<int>(info.dwMajorVersion), static_cast<int>(info.dwMinorVersion)};
 }
 
-bool WindowsOsInfo::initCommonControlsEx(std::uint32_t dwICC) {
+bool WindowsOsInfo::needsCommonControls(OsVersion version) {
+    return version.major == 5 && version.minor == 1;
+}
+
+bool WindowsOsInfo::InitCommonControlsVB() {
     INITCOMMONCONTROLSEX controls{};
     controls.dwSize = sizeof controls;
-    controls.dwICC = dwICC;
+    controls.dwICC = ICC_USEREX_CLASSES;
     return ::InitCommonControlsEx(&controls) != FALSE;
+}
+
+void WindowsOsInfo::prepareDesktop() {
+    // Its outcome does not matter: a system without the call starts all the same.
+    if (needsCommonControls(version()))
+        (void)InitCommonControlsVB();
 }
 
 } // namespace tavlin

@@ -59,7 +59,7 @@ private slots:
         Fixture f;
         Startup startup = f.make();
         startup.run();
-        QCOMPARE(*f.fake.journal, (CallJournal{"GetVersionEx", "InstanceTest"}));
+        QCOMPARE(*f.fake.journal, (CallJournal{"PrepareDesktop", "InstanceTest"}));
         // Automatic runs start once the saved options are read, not before.
         QCOMPARE(f.journal, (QStringList{"M1", "M2", "M3", "M4", "M5", "M6", "M7", "M8", "M9",
                                          "Options_Load", "AutomaticRuns", "Show"}));
@@ -112,27 +112,6 @@ private slots:
         QCOMPARE(f.messages.boxes.front().icon, MessageIcon::Error);
         QCOMPARE(f.messages.boxes.front().text, QStringLiteral("(104) already running"));
         QVERIFY(!f.window.shown);
-    }
-
-    void commonControlsOnlyOnXp_data() {
-        QTest::addColumn<int>("major");
-        QTest::addColumn<int>("minor");
-        QTest::addColumn<bool>("called");
-        QTest::newRow("XP") << 5 << 1 << true;
-        QTest::newRow("2000") << 5 << 0 << false;
-        QTest::newRow("Linux 6.1") << 6 << 1 << false;
-    }
-    void commonControlsOnlyOnXp() {
-        QFETCH(int, major);
-        QFETCH(int, minor);
-        QFETCH(bool, called);
-        Fixture f;
-        f.fake.os->setVersion({major, minor});
-        Startup startup = f.make();
-        startup.OSVersion();
-        const bool seen = std::find(f.fake.journal->begin(), f.fake.journal->end(),
-                                    "InitCommonControlsEx") != f.fake.journal->end();
-        QCOMPARE(seen, called);
     }
 };
 

@@ -15,12 +15,6 @@ const QString kBlank = QStringLiteral("   ");
 
 class TestOptimizeEngine : public QObject {
     Q_OBJECT
-    /// The memory work inline, or on a thread of its own as in the program.
-    static void workPlaces() {
-        QTest::addColumn<bool>("threaded");
-        QTest::newRow("inline") << false;
-        QTest::newRow("on its own thread") << true;
-    }
 
 private slots:
     void refusedAfterOpeningGroup_data() {
@@ -50,7 +44,7 @@ private slots:
         h.timerGraph.stop();
 
         const QString before = ActivityLog::timestamp();
-        QCOMPARE(h.engine.Optimize_RAM(), OptimizeEngine::End::Refused);
+        QCOMPARE(h.requests.runTxtMB(), OptimizeEngine::End::Refused);
         const QString after = ActivityLog::timestamp();
 
         const QStringList& log = h.log.entries();
@@ -111,7 +105,7 @@ private slots:
         h.state.TrayOptimize = QStringLiteral("1");
         h.timerGraph.stop();
 
-        QCOMPARE(h.engine.Optimize_RAM(), OptimizeEngine::End::Failed);
+        QCOMPARE(h.requests.runTxtMB(), OptimizeEngine::End::Failed);
 
         QVERIFY(h.log.entries().isEmpty());
         QVERIFY(!h.panel.lblCantFreeVisible());
@@ -128,7 +122,7 @@ private slots:
         h.sample(57, 100 * MB);
         h.fake.setFailReserve(true);
         h.state.setTxtMB(QStringLiteral("8796093022207"));
-        h.engine.Optimize_RAM();
+        h.requests.runTxtMB();
         QCOMPARE(h.panel.lblBytesToFree(), QStringLiteral("9,223,372,036,853,727,232"));
         QCOMPARE(h.log.entries().last(), QStringLiteral("L94"));
     }
@@ -172,28 +166,22 @@ private slots:
         h.sample(57, 512 * 1024);
         h.state.setTxtMB(txtMB);
 
-        h.engine.Optimize_RAM();
+        h.requests.runTxtMB();
 
         QCOMPARE(h.panel.lblPages(), QLocale().toString(pages));
         QCOMPARE(h.panel.lblBytesToFree(), QLocale().toString(bytes));
         QCOMPARE(h.panel.progressMax(), int(pages));
         const auto& calls = h.fake.memoryCalls();
-        QCOMPARE(calls.size(), std::size_t(4));
-        QCOMPARE(calls.at(0).what, std::string("reserve"));
-        QCOMPARE(calls.at(0).address, std::uintptr_t(0));
-        QCOMPARE(calls.at(0).size, bytes);
-        QCOMPARE(calls.at(0).protect, std::uint32_t(0x204));
-        QCOMPARE(calls.at(1).what, std::string("commit"));
-        const std::uintptr_t base = calls.at(1).address;
+        QCOMPARE(calls.size(), std::size_t(3));
+        const std::uintptr_t base = calls.at(0).address;
         QVERIFY(base != 0);
-        QCOMPARE(calls.at(1).size, bytes);
-        QCOMPARE(calls.at(1).protect, std::uint32_t(0x204));
-        QCOMPARE(calls.at(2).what, std::string("decommit"));
-        QCOMPARE(calls.at(2).address, base);
-        QCOMPARE(calls.at(2).size, bytes);
-        QCOMPARE(calls.at(3).what, std::string("release"));
-        QCOMPARE(calls.at(3).address, base);
-        QCOMPARE(calls.at(3).size, qint64(0));
+        for (std::size_t i = 0; i < calls.size(); ++i) {
+            QCOMPARE(calls.at(i).what, std::string(i == 0   ? "reserve"
+                                                   : i == 1 ? "commit"
+                                                            : "release"));
+            QCOMPARE(calls.at(i).address, base);
+            QCOMPARE(calls.at(i).size, bytes);
+        }
         QCOMPARE(qint64(h.fake.copies().size()), pages);
     }
 
@@ -224,7 +212,7 @@ private slots:
         RunHarness h;
         h.sample(load, availBytes);
         h.state.setTxtMB(QStringLiteral("0"));
-        QCOMPARE(h.engine.Optimize_RAM(), OptimizeEngine::End::Refused);
+        QCOMPARE(h.requests.runTxtMB(), OptimizeEngine::End::Refused);
         QCOMPARE(h.log.entries().mid(2, 2), QStringList({loadEntry, availableEntry}));
     }
 
@@ -242,7 +230,7 @@ private slots:
         h.timerGraph.stop();
 
         const QString before = ActivityLog::timestamp();
-        h.engine.Optimize_RAM();
+        h.requests.runTxtMB();
         const QString after = ActivityLog::timestamp();
 
         const QStringList& log = h.log.entries();
@@ -255,7 +243,7 @@ private slots:
         QCOMPARE(h.sampler.status().dwAvailPhys, 900 * MB);
 
         QCOMPARE(h.journal, QStringList({"Sample", "Reserve", "Repaint", "Busy", "Commit", "Move",
-                                         "Decommit", "Release", "Sample", "Default pointer"}));
+                                         "Release", "Sample", "Default pointer"}));
         QVERIFY(!h.window.busy);
         QVERIFY(h.timerGraph.isActive());
         QVERIFY(!h.panel.lblCantFreeVisible());
@@ -264,18 +252,17 @@ private slots:
         QCOMPARE(h.panel.progressValue(), 0);
         QCOMPARE(h.panel.lblPages(), QStringLiteral("32"));
         QCOMPARE(h.panel.lblBytesToFree(), QStringLiteral("2,097,152"));
-        // The commit names the block by the address that the reservation returned.
-        const std::uintptr_t base = h.fake.memoryCalls().at(1).address;
+        // The panel shows the block's address.
+        const std::uintptr_t base = h.fake.memoryCalls().at(0).address;
         QVERIFY(base != 0);
         QCOMPARE(h.panel.lblBaseAddr(), QLocale().toString(qulonglong(base)));
 
-        // Value 0 before the work; the granules written, read when the work has ended (the
-        // recording window runs it inline); then back to 0.
-        QCOMPARE(progress.size(), 3);
-        QCOMPARE(progress.at(0).at(0).toInt(), 0);
-        QCOMPARE(progress.at(1).at(0).toInt(), 32);
-        QCOMPARE(progress.at(2).at(0).toInt(), 0);
-        QCOMPARE(h.window.works, 1);
+        // Value 0 before the work; every granule written at the latest once the work has
+        // ended; then back to 0.
+        QVERIFY(progress.size() >= 3);
+        QCOMPARE(progress.first().at(0).toInt(), 0);
+        QCOMPARE(progress.at(progress.size() - 2).at(0).toInt(), 32);
+        QCOMPARE(progress.last().at(0).toInt(), 0);
 
         // One copy of one granule per pass, ascending, and every byte pair is "a" in UTF-16.
         const auto& copies = h.fake.copies();
@@ -295,10 +282,8 @@ private slots:
     }
 
     void workOffTheCallingThread() {
-        // As in the program: the memory work on a thread of its own, the progress read while
-        // it runs. The order of what the run does and shows is the same as inline.
+        // The memory work on a thread of its own, the progress read while it runs.
         RunHarness h;
-        h.window.threaded = true;
         h.sample(57, 1 * MB);
         h.state.setTxtMB(QStringLiteral("16"));
         QThread* const caller = QThread::currentThread();
@@ -310,15 +295,14 @@ private slots:
         };
         QSignalSpy progress(&h.panel, &RunPanel::progressValueChanged);
 
-        QCOMPARE(h.engine.Optimize_RAM(), OptimizeEngine::End::Completed);
+        QCOMPARE(h.requests.runTxtMB(), OptimizeEngine::End::Completed);
 
         QCOMPARE(h.journal, QStringList({"Sample", "Reserve", "Repaint", "Busy", "Commit", "Move",
-                                         "Decommit", "Release", "Sample", "Default pointer"}));
+                                         "Release", "Sample", "Default pointer"}));
         QCOMPARE(onCaller, (QMap<QString, bool>{{"Sample", true},
                                                 {"Reserve", true},
                                                 {"Commit", false},
                                                 {"Move", false},
-                                                {"Decommit", false},
                                                 {"Release", false}}));
         QCOMPARE(h.log.entries().last(), QStringLiteral("L61 40 %"));
         // The value only grows while the block is written, ends at every granule, then 0.
@@ -345,7 +329,7 @@ private slots:
                 runningAt.append(h.engine.running());
         };
         QVERIFY(!h.engine.running());
-        h.engine.Optimize_RAM();
+        h.requests.runTxtMB();
         QCOMPARE(runningAt, QList<bool>({true, true}));
         QVERIFY(!h.engine.running());
     }
@@ -358,7 +342,7 @@ private slots:
         h.panel.setLblBaseAddr(QStringLiteral("12,345"));
         h.timerGraph.stop();
 
-        h.engine.Optimize_RAM();
+        h.requests.runTxtMB();
 
         QCOMPARE(h.log.entries().size(), 5);
         QCOMPARE(h.log.entries().last(), QStringLiteral("L94"));
@@ -371,25 +355,21 @@ private slots:
         QVERIFY(h.timerGraph.isActive());
     }
 
-    void commitFails_data() { workPlaces(); }
     void commitFails() {
-        QFETCH(bool, threaded);
         RunHarness h;
-        h.window.threaded = threaded;
         h.sample(57, 1 * MB);
         h.fake.setFailCommit(true);
         h.state.setTxtMB(QStringLiteral("2"));
         h.state.TrayOptimize = QStringLiteral("1");
         h.timerGraph.stop();
 
-        h.engine.Optimize_RAM();
+        h.requests.runTxtMB();
 
         QCOMPARE(h.journal, QStringList({"Sample", "Reserve", "Repaint", "Busy", "Commit",
                                          "Release", "Default pointer"}));
         const auto& calls = h.fake.memoryCalls();
         QCOMPARE(calls.back().what, std::string("release"));
-        QCOMPARE(calls.back().address, calls.at(1).address);
-        QCOMPARE(calls.back().size, qint64(0));
+        QCOMPARE(calls.back().address, calls.at(0).address);
         QVERIFY(h.fake.liveBlocks().empty());
         QVERIFY(!h.window.busy);
         QCOMPARE(h.log.entries().last(), QStringLiteral("L94"));
@@ -400,18 +380,16 @@ private slots:
 
         // The reservation was given back: the same size can be had again.
         h.fake.setFailCommit(false);
-        h.engine.Optimize_RAM();
+        h.requests.runTxtMB();
         QCOMPARE(h.log.entries().last(), QStringLiteral("L61 57 %"));
         QVERIFY(!h.panel.lblCantFreeVisible());
     }
 
-    void failureWhileCommittedReleasesTheBlock_data() { workPlaces(); }
     void failureWhileCommittedReleasesTheBlock() {
-        // Memory runs out while the block is committed (here: right after the commit). The
-        // run ends through the failure exit, which gives the block back and the pointer.
-        QFETCH(bool, threaded);
+        // Memory runs out while the block is committed (here: right after the commit, on the
+        // work's thread). The run ends through the failure exit, which gives the block back and
+        // the pointer.
         RunHarness h;
-        h.window.threaded = threaded;
         h.fake.setBacked(false);
         h.sample(57, 1 * MB);
         h.state.setTxtMB(QStringLiteral("2"));
@@ -422,11 +400,11 @@ private slots:
                 throw std::bad_alloc();
         };
 
-        h.engine.Optimize_RAM();
+        h.requests.runTxtMB();
 
         QCOMPARE(h.journal, QStringList({"Sample", "Reserve", "Repaint", "Busy", "Commit",
                                          "Release", "Default pointer"}));
-        QCOMPARE(h.fake.memoryCalls().back().address, h.fake.memoryCalls().at(1).address);
+        QCOMPARE(h.fake.memoryCalls().back().address, h.fake.memoryCalls().at(0).address);
         QVERIFY(h.fake.liveBlocks().empty());
         QCOMPARE(h.log.entries().size(), 4);
         QVERIFY(!h.panel.lblCantFreeVisible());
@@ -466,7 +444,7 @@ private slots:
         h.window.shown = true;
         h.timerGraph.stop();
 
-        h.engine.Optimize_RAM();
+        h.requests.runTxtMB();
 
         // The entries written before the lookup stay; nothing else is shown or logged.
         QCOMPARE(h.log.entries().size(), logEntries);
@@ -487,7 +465,7 @@ private slots:
         h.state.TrayOptimize = QStringLiteral("1");
         h.window.shown = true;
 
-        h.engine.Optimize_RAM();
+        h.requests.runTxtMB();
 
         QCOMPARE(h.journal.mid(h.journal.size() - 2), QStringList({"Minimise", "HideToTray"}));
         QVERIFY(!h.window.shown);
@@ -504,14 +482,14 @@ private slots:
         h.state.TrayOptimize = QStringLiteral("1");
         h.window.shown = true;
 
-        h.engine.Optimize_RAM();
+        h.requests.runTxtMB();
         QVERIFY(h.window.shown);
         QVERIFY(!h.window.minimised);
         QCOMPARE(h.state.TrayOptimize, QStringLiteral("1"));
         QVERIFY(h.panel.lblCantFreeVisible());
 
         h.fake.setFailReserve(false);
-        h.engine.Optimize_RAM();
+        h.requests.runTxtMB();
         QVERIFY(!h.window.shown);
         QVERIFY(h.window.minimised);
         QCOMPARE(h.state.TrayOptimize, QStringLiteral("0"));
@@ -522,7 +500,7 @@ private slots:
         h.fake.setBacked(false);
         h.sample(57, 1 * MB);
         h.state.setTxtMB(QStringLiteral("2.5"));
-        h.engine.Optimize_RAM();
+        h.requests.runTxtMB();
         QCOMPARE(h.state.txtMB(), QStringLiteral("2.5"));
     }
 };

@@ -25,7 +25,7 @@ private slots:
         h.state.setTxtMB(QString::number(sizeMB));
         h.timerGraph.stop();
 
-        h.engine.Optimize_RAM();
+        h.requests.runTxtMB();
 
         QCOMPARE(h.journal, QStringList({"Sample", "Reserve", "Repaint", "Busy", "Commit",
                                          "Release", "Default pointer"}));

@@ -1,3 +1,4 @@
+#include "LinuxMemoryBlock.h"
 #include "LinuxMemoryServices.h"
 #include "MemInfoParser.h"
 
@@ -8,16 +9,15 @@
 #include <cstring>
 #include <limits>
 
+using tavlin::LinuxMemoryBlock;
 using tavlin::LinuxMemoryServices;
+using tavlin::MemoryBlock;
 using tavlin::MemoryStatus;
-namespace Mem = tavlin::Mem;
 
 namespace {
 
 constexpr qint64 MiB = 1024 * 1024;
 constexpr qint64 GiB = 1024 * MiB;
-// What callers pass for every reservation and commit: read-write, no caching.
-constexpr std::uint32_t kProtect = Mem::PageReadWrite | Mem::PageNoCache;
 
 QString tree(const QString& name) {
     return tavlin::test::fixturesDir() + "/platform/" + name;
@@ -81,10 +81,8 @@ private slots:
     void commitCheck_data();
     void commitCheck();
     void realBlockLifecycle();
-    void allocMisuseRefused_data();
-    void allocMisuseRefused();
-    void freeMisuseRefused_data();
-    void freeMisuseRefused();
+    void sizesThatAreNoBlockAreRefused_data();
+    void sizesThatAreNoBlockAreRefused();
 };
 
 void TestLinuxMemoryServices::statusFromTree_data() {
@@ -209,7 +207,9 @@ void TestLinuxMemoryServices::unreadableMeminfoGivesZeros() {
 
     QCOMPARE(services->globalMemoryStatus(), MemoryStatus{});
     // Nothing known is nothing to commit against.
-    QCOMPARE(services->virtualAlloc(0, pageSize(), Mem::Reserve | Mem::Commit, kProtect), 0u);
+    const std::unique_ptr<MemoryBlock> block = services->reserveBlock(pageSize());
+    QVERIFY(block);
+    QVERIFY(!block->commit());
 }
 
 void TestLinuxMemoryServices::figuresBeyondAnyMachineSaturate() {
@@ -256,26 +256,20 @@ void TestLinuxMemoryServices::commitCheck() {
     QFETCH(bool, fits);
     const auto services = servicesOn(::tree(tree));
 
-    // Reserve and commit in one call: a refusal leaves nothing mapped.
-    const qint64 vmBefore = realVmSizeBytes();
-    const std::uintptr_t block =
-        services->virtualAlloc(0, bytes, Mem::Reserve | Mem::Commit, kProtect);
-    QCOMPARE(block != 0, fits);
-    if (block) {
-        QCOMPARE(mappingPermissions(block), QStringLiteral("rw-p"));
-        services->moveMemory(block + bytes - 1, "z", 1);
-        QCOMPARE(*reinterpret_cast<const char*>(block + bytes - 1), 'z');
-        QVERIFY(services->virtualFree(block, 0, Mem::Release));
-    } else {
-        QVERIFY(realVmSizeBytes() - vmBefore < bytes / 2);
+    // A refused commit keeps the reservation, still inaccessible, until the block goes.
+    std::uintptr_t base = 0;
+    {
+        const std::unique_ptr<MemoryBlock> block = services->reserveBlock(bytes);
+        QVERIFY(block);
+        base = block->address();
+        QCOMPARE(block->commit(), fits);
+        QCOMPARE(mappingPermissions(base), fits ? QStringLiteral("rw-p") : QStringLiteral("---p"));
+        if (fits) {
+            block->write(bytes - 1, "z", 1);
+            QCOMPARE(*reinterpret_cast<const char*>(base + bytes - 1), 'z');
+        }
     }
-
-    // Commit of a reservation: a refusal keeps the reservation, still inaccessible.
-    const std::uintptr_t base = services->virtualAlloc(0, bytes, Mem::Reserve, kProtect);
-    QVERIFY(base != 0);
-    QCOMPARE(services->virtualAlloc(base, bytes, Mem::Commit, kProtect) == base, fits);
-    QCOMPARE(mappingPermissions(base), fits ? QStringLiteral("rw-p") : QStringLiteral("---p"));
-    QVERIFY(services->virtualFree(base, 0, Mem::Release));
+    QCOMPARE(mappingPermissions(base), QString());
 }
 
 void TestLinuxMemoryServices::realBlockLifecycle() {
@@ -283,107 +277,44 @@ void TestLinuxMemoryServices::realBlockLifecycle() {
     const qint64 bytes = 1 * MiB;
     const qint64 page = services.allocationGranularity();
     const MemoryStatus status = services.globalMemoryStatus();
-    if (!tavlin::LinuxVirtualMemory::commitFits(status, bytes))
+    if (!LinuxMemoryBlock::commitFits(status, bytes))
         QSKIP("this machine has too little memory free to commit 1 MiB safely");
 
-    const std::uintptr_t base = services.virtualAlloc(0, bytes, Mem::Reserve, kProtect);
-    QVERIFY(base != 0);
+    const std::unique_ptr<MemoryBlock> block = services.reserveBlock(bytes);
+    QVERIFY(block);
+    const std::uintptr_t base = block->address();
     QCOMPARE(base % static_cast<std::uintptr_t>(page), 0u);
     QCOMPARE(mappingPermissions(base), QStringLiteral("---p"));
     // The block lies inside the address space the report gives, and takes some of it.
     QVERIFY(static_cast<qint64>(base) + bytes <= status.dwTotalVirtual);
     QVERIFY(status.dwAvailVirtual > 0 && status.dwAvailVirtual < status.dwTotalVirtual);
 
-    QCOMPARE(services.virtualAlloc(base, bytes, Mem::Commit, kProtect), base);
+    QVERIFY(block->commit());
     QCOMPARE(mappingPermissions(base + bytes - 1), QStringLiteral("rw-p"));
 
     // Written page by page, as an optimisation run does.
     QByteArray fill(page, 'a');
     for (qint64 offset = 0; offset < bytes; offset += page)
-        services.moveMemory(base + offset, fill.constData(), fill.size());
+        block->write(offset, fill.constData(), fill.size());
     const auto* bytesAt = reinterpret_cast<const unsigned char*>(base);
     QCOMPARE(std::count(bytesAt, bytesAt + bytes, 'a'), bytes);
 
-    // Decommit drops the contents and makes the range inaccessible again.
-    QVERIFY(services.virtualFree(base, bytes, Mem::Decommit));
-    QCOMPARE(mappingPermissions(base), QStringLiteral("---p"));
-    QCOMPARE(services.virtualAlloc(base, bytes, Mem::Commit, kProtect), base);
-    QCOMPARE(std::count(bytesAt, bytesAt + bytes, 0), bytes);
-
-    QVERIFY(services.virtualFree(base, 0, Mem::Release));
+    block->release();
     QCOMPARE(mappingPermissions(base), QString());
-    QVERIFY(!services.virtualFree(base, 0, Mem::Release));
+    block->release(); // nothing left to give back
+    QVERIFY(!block->commit());
 }
 
-void TestLinuxMemoryServices::allocMisuseRefused_data() {
-    QTest::addColumn<bool>("atBlock");      // address: the test block (4 pages), or else 0
-    QTest::addColumn<qint64>("pageOffset"); // pages past the block's start
-    QTest::addColumn<qint64>("size");
-    QTest::addColumn<uint>("type");
-    QTest::addColumn<uint>("protect");
-    const qint64 page = pageSize();
-
-    QTest::newRow("reserve of 0 bytes")
-        << false << 0LL << 0LL << uint(Mem::Reserve) << uint(kProtect);
-    QTest::newRow("reserve of a negative size")
-        << false << 0LL << -page << uint(Mem::Reserve) << uint(kProtect);
-    QTest::newRow("reserve at a chosen address")
-        << true << 0LL << page << uint(Mem::Reserve) << uint(kProtect);
-    QTest::newRow("commit without a reservation")
-        << false << 0LL << page << uint(Mem::Commit) << uint(kProtect);
-    QTest::newRow("commit past the reservation's end")
-        << true << 2LL << 3 * page << uint(Mem::Commit) << uint(kProtect);
-    QTest::newRow("read-only protection") << false << 0LL << page << uint(Mem::Reserve) << 0x02u;
-    QTest::newRow("unknown allocation type") << false << 0LL << page << 0x80000u << uint(kProtect);
+void TestLinuxMemoryServices::sizesThatAreNoBlockAreRefused_data() {
+    QTest::addColumn<qint64>("bytes");
+    QTest::newRow("0 bytes") << 0LL;
+    QTest::newRow("a negative size") << -pageSize();
+    QTest::newRow("more than the address space") << std::numeric_limits<qint64>::max();
 }
 
-void TestLinuxMemoryServices::allocMisuseRefused() {
-    QFETCH(bool, atBlock);
-    QFETCH(qint64, pageOffset);
-    QFETCH(qint64, size);
-    QFETCH(uint, type);
-    QFETCH(uint, protect);
-    LinuxMemoryServices services;
-    const qint64 page = services.allocationGranularity();
-    const std::uintptr_t block = services.virtualAlloc(0, 4 * page, Mem::Reserve, kProtect);
-    QVERIFY(block != 0);
-
-    const std::uintptr_t address = atBlock ? block + pageOffset * page : 0;
-    QCOMPARE(services.virtualAlloc(address, size, type, protect), 0u);
-    // The block is untouched.
-    QCOMPARE(mappingPermissions(block), QStringLiteral("---p"));
-    QVERIFY(services.virtualFree(block, 0, Mem::Release));
-}
-
-void TestLinuxMemoryServices::freeMisuseRefused_data() {
-    QTest::addColumn<qint64>("pageOffset"); // pages past the start of a committed 4-page block
-    QTest::addColumn<qint64>("pages");
-    QTest::addColumn<uint>("type");
-
-    QTest::newRow("release inside a block") << 1LL << 0LL << uint(Mem::Release);
-    QTest::newRow("release outside any block") << 8LL << 0LL << uint(Mem::Release);
-    QTest::newRow("decommit past the block's end") << 2LL << 3LL << uint(Mem::Decommit);
-    QTest::newRow("decommit of size 0 off the block's start") << 1LL << 0LL << uint(Mem::Decommit);
-    QTest::newRow("decommit and release at once")
-        << 0LL << 0LL << uint(Mem::Decommit | Mem::Release);
-}
-
-void TestLinuxMemoryServices::freeMisuseRefused() {
-    QFETCH(qint64, pageOffset);
-    QFETCH(qint64, pages);
-    QFETCH(uint, type);
-    LinuxMemoryServices services;
-    const qint64 page = services.allocationGranularity();
-    if (!tavlin::LinuxVirtualMemory::commitFits(services.globalMemoryStatus(), 4 * page))
-        QSKIP("this machine has too little memory free to commit four pages safely");
-    const std::uintptr_t block =
-        services.virtualAlloc(0, 4 * page, Mem::Reserve | Mem::Commit, kProtect);
-    QVERIFY(block != 0);
-
-    QVERIFY(!services.virtualFree(block + pageOffset * page, pages * page, type));
-    // The block is untouched.
-    QCOMPARE(mappingPermissions(block + 3 * page), QStringLiteral("rw-p"));
-    QVERIFY(services.virtualFree(block, 0, Mem::Release));
+void TestLinuxMemoryServices::sizesThatAreNoBlockAreRefused() {
+    QFETCH(qint64, bytes);
+    QVERIFY(!LinuxMemoryServices().reserveBlock(bytes));
 }
 
 QTEST_GUILESS_MAIN(TestLinuxMemoryServices)

@@ -14,8 +14,9 @@ namespace tavlin {
 /// can check the order of start-up steps and of memory operations.
 using CallJournal = std::vector<std::string>;
 
-/// Scriptable memory services. Reserved blocks are backed by real memory unless
-/// setBacked(false), so that tests can read what a run wrote.
+/// Scriptable memory services. Blocks are backed by real memory unless setBacked(false), so
+/// that tests can read what a run wrote. A block may be used from another thread while the
+/// test's thread waits for it, as the program does.
 class FakeMemoryServices final : public MemoryServices {
 public:
     explicit FakeMemoryServices(std::shared_ptr<CallJournal> journal = {});
@@ -25,20 +26,20 @@ public:
     void setGranularity(std::int64_t bytes) { m_granularity = bytes; }
     void setFailReserve(bool fail) { m_failReserve = fail; }
     void setFailCommit(bool fail) { m_failCommit = fail; }
-    /// Unbacked blocks get made-up addresses and copies into them are only recorded.
+    /// Unbacked blocks get made-up addresses and writes into them are only recorded.
     void setBacked(bool backed) { m_backed = backed; }
 
+    /// One write into a block: its address there and its length.
     struct Copy {
         std::uintptr_t destination;
         std::size_t length;
     };
     const std::vector<Copy>& copies() const { return m_copies; }
-    /// One call of virtualAlloc or virtualFree with its arguments, in order.
+    /// One reservation, commit or release of a block, in order.
     struct Call {
-        std::string what; ///< "reserve", "commit", "decommit" or "release"
-        std::uintptr_t address;
-        std::int64_t size;
-        std::uint32_t protect; ///< 0 for virtualFree
+        std::string what;      ///< "reserve", "commit" or "release"
+        std::uintptr_t address; ///< the block's; 0 for a refused reservation
+        std::int64_t size;     ///< the block's bytes
     };
     const std::vector<Call>& memoryCalls() const { return m_calls; }
     /// The bytes of the last backed block that was released, so that tests can read what a
@@ -52,13 +53,15 @@ public:
 
     MemoryStatus globalMemoryStatus() override;
     std::int64_t allocationGranularity() override;
-    std::uintptr_t virtualAlloc(std::uintptr_t address, std::int64_t size,
-                                std::uint32_t allocationType, std::uint32_t protect) override;
-    bool virtualFree(std::uintptr_t address, std::int64_t size, std::uint32_t freeType) override;
-    void moveMemory(std::uintptr_t destination, const void* source, std::size_t length) override;
+    std::unique_ptr<MemoryBlock> reserveBlock(std::int64_t bytes) override;
 
 private:
+    friend class FakeMemoryBlock;
     void note(const std::string& call);
+    bool commit(std::uintptr_t address);
+    void write(std::uintptr_t address, std::int64_t offset, const void* source,
+               std::size_t length);
+    void release(std::uintptr_t address);
 
     std::shared_ptr<CallJournal> m_journal;
     MemoryStatus m_status;
@@ -92,7 +95,7 @@ public:
     explicit FakeOsInfo(std::shared_ptr<CallJournal> journal = {});
     void setVersion(OsVersion v) { m_version = v; }
     OsVersion version() override;
-    bool initCommonControlsEx(std::uint32_t dwICC) override;
+    void prepareDesktop() override;
 
 private:
     std::shared_ptr<CallJournal> m_journal;
