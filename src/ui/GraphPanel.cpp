@@ -18,13 +18,12 @@ const QColor kScaleColour(128, 128, 128);
 /// Pixels between the surface and the scale labels.
 constexpr int kLabelGap = 3;
 
-/// The drawing surface: shows the load graph's persistent image, which is kept at the
+/// The drawing surface: shows the panel's picture of the load graph, which is kept at the
 /// surface's own size in device pixels, so it is copied pixel for pixel.
 class BarBox : public QWidget {
 public:
-    BarBox(LoadGraph& graph, QWidget* parent) : QWidget(parent), m_graph(graph) {
+    BarBox(LoadGraphPicture& picture, QWidget* parent) : QWidget(parent), m_picture(picture) {
         setAttribute(Qt::WA_OpaquePaintEvent);
-        connect(&m_graph, &LoadGraph::updated, this, qOverload<>(&QWidget::update));
     }
 
 protected:
@@ -38,7 +37,7 @@ protected:
         // resize; fitting again costs nothing when nothing changed.
         fitSurface();
         QPainter painter(this);
-        const QImage& picture = m_graph.picture();
+        const QImage& picture = m_picture.picture();
         if (picture.isNull())
             painter.fillRect(event->rect(), Qt::white);
         else
@@ -46,9 +45,9 @@ protected:
     }
 
 private:
-    void fitSurface() { m_graph.setSurfaceSize(size(), devicePixelRatioF()); }
+    void fitSurface() { m_picture.setSurfaceSize(size(), devicePixelRatioF()); }
 
-    LoadGraph& m_graph;
+    LoadGraphPicture& m_picture;
 };
 
 /// A horizontal dotted guide line, one pixel high: a dot on every other pixel. The dots keep
@@ -82,9 +81,10 @@ QLabel* scaleLabel(const QString& name, const QString& text, QWidget* parent) {
 
 } // namespace
 
-GraphPanel::GraphPanel(LoadGraph& graph, QWidget* parent) : QWidget(parent), m_graph(graph) {
+GraphPanel::GraphPanel(LoadGraph& graph, QWidget* parent)
+    : QWidget(parent), m_graph(graph), m_picture(graph) {
     setObjectName(QStringLiteral("graphPanel"));
-    m_picBarBox = new BarBox(graph, this);
+    m_picBarBox = new BarBox(m_picture, this);
     m_picBarBox->setObjectName(QStringLiteral("picBarBox"));
     m_line2 = new GuideLine(QStringLiteral("Line2"), this);
     m_line4 = new GuideLine(QStringLiteral("Line4"), this);
@@ -94,7 +94,13 @@ GraphPanel::GraphPanel(LoadGraph& graph, QWidget* parent) : QWidget(parent), m_g
     m_label8 = scaleLabel(QStringLiteral("Label8"), QStringLiteral("100"), this);
     m_label11 = scaleLabel(QStringLiteral("Label11"), QStringLiteral("0"), this);
     layOut();
-    connect(&m_graph, &LoadGraph::updated, this, &GraphPanel::describeLoad);
+    connect(&m_graph, &LoadGraph::recorded, this, &GraphPanel::showRecorded);
+}
+
+void GraphPanel::showRecorded() {
+    m_picture.redraw();
+    m_picBarBox->update();
+    describeLoad();
 }
 
 void GraphPanel::setAccessibleTexts(const QString& name, const QString& loadCaption) {

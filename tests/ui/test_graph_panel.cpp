@@ -143,7 +143,7 @@ private slots:
         source.tick(80);
 
         QWidget* surface = panel.picBarBox();
-        QCOMPARE(source.graph.picture().size(), surface->size());
+        QCOMPARE(panel.graphPicture().picture().size(), surface->size());
         const QImage image = surface->grab().toImage();
         QCOMPARE(image.size(), surface->size());
 
@@ -210,7 +210,7 @@ private slots:
         source.tick(100);
         panel.resize(220, 80);
         QWidget* surface = panel.picBarBox();
-        QCOMPARE(source.graph.picture().size(), surface->size());
+        QCOMPARE(panel.graphPicture().picture().size(), surface->size());
         QCOMPARE(source.graph.LoadHistory()[99], 100);
 
         const QImage image = surface->grab().toImage();

@@ -2,9 +2,6 @@
 #include "LoadGraph.h"
 #include "MemorySampler.h"
 
-#include <QImage>
-#include <QMap>
-#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -13,12 +10,6 @@
 using namespace tavlin;
 
 namespace {
-
-const QColor kBar(0, 70, 213);
-const QColor kWhite(255, 255, 255);
-
-/// Bar heights in percent by x position; positions not listed have height 0.
-using Bars = QMap<int, int>;
 
 /// A sampler whose row 0 shows whatever load the test sets.
 struct Source {
@@ -34,36 +25,9 @@ struct Source {
     }
 };
 
-/// Pixel columns that the 2-pixel bar at x covers on a surface `width` pixels wide whose x unit
-/// is a whole number of pixels: the pen is centred on the bar's left edge.
-bool columnOfBar(int column, int x, int width) {
-    const int centre = x * width / 100;
-    return column == centre - 1 || column == centre;
-}
-
-/// Compares every pixel of `image` with the picture that `bars` should give: each column of a
-/// bar is bar colour from the bottom edge up to its height and white above; every other pixel
-/// is white. Returns the first difference, or an empty text.
-QString differenceFrom(const QImage& image, const Bars& bars) {
-    const int width = image.width();
-    const int height = image.height();
-    for (int column = 0; column < width; ++column) {
-        int percent = 0;
-        for (auto it = bars.begin(); it != bars.end(); ++it)
-            if (columnOfBar(column, it.key(), width))
-                percent = it.value();
-        const int barPixels = std::clamp(percent, 0, 100) * height / 100;
-        for (int row = 0; row < height; ++row) {
-            const QColor expected = row >= height - barPixels ? kBar : kWhite;
-            const QColor actual = image.pixelColor(column, row);
-            if (actual != expected)
-                return QStringLiteral("pixel (%1, %2) is %3, expected %4")
-                    .arg(column)
-                    .arg(row)
-                    .arg(actual.name(), expected.name());
-        }
-    }
-    return {};
+/// The newest `count` slots of the history, oldest first.
+QList<int> newest(const LoadGraph::History& history, int count) {
+    return QList<int>(history.end() - count, history.end());
 }
 
 } // namespace
@@ -77,7 +41,6 @@ private slots:
         for (const std::int32_t slot : graph.LoadHistory())
             QCOMPARE(slot, 0);
         QVERIFY(!graph.Timer_Graph().isActive());
-        QVERIFY(graph.picture().isNull());
         graph.start();
         QVERIFY(graph.Timer_Graph().isActive());
         QCOMPARE(graph.Timer_Graph().interval(), 1000);
@@ -87,10 +50,10 @@ private slots:
         Source source;
         LoadGraph graph(source.sampler);
         source.setLoad(63);
-        QSignalSpy updated(&graph, &LoadGraph::updated);
+        QSignalSpy recorded(&graph, &LoadGraph::recorded);
         // Stands in for the timer's expiry without waiting a second.
         QVERIFY(QMetaObject::invokeMethod(&graph.Timer_Graph(), "timeout"));
-        QCOMPARE(updated.count(), 1);
+        QCOMPARE(recorded.count(), 1);
         QCOMPARE(graph.LoadHistory()[99], 63);
         QCOMPARE(graph.LoadHistory()[98], 0);
     }
@@ -117,55 +80,41 @@ private slots:
         QCOMPARE(LoadGraph::loadValue(source.sampler), value);
     }
 
-    void bars_data() {
+    void ticksFillTheHistory_data() {
+        // The picture clips what it draws; the history keeps every value as it came.
         QTest::addColumn<QList<int>>("loads");
-        QTest::addColumn<Bars>("bars");
-        QTest::newRow("first tick") << QList<int>{57} << Bars{{98, 57}};
-        QTest::newRow("load 100 reaches the top") << QList<int>{100} << Bars{{98, 100}};
-        QTest::newRow("empty row 0 is 0") << QList<int>{30, 0} << Bars{{97, 30}};
-        QTest::newRow("above 100 clipped") << QList<int>{150} << Bars{{98, 100}};
-        QTest::newRow("below 0 invisible") << QList<int>{-5} << Bars{};
-        QTest::newRow("scrolls left")
-            << QList<int>{10, 20, 30} << Bars{{96, 10}, {97, 20}, {98, 30}};
-
-        Bars full;
-        for (int x = 0; x <= 98; ++x)
-            full[x] = 40;
-        QTest::newRow("99 ticks fill x 0 to 98") << QList<int>(99, 40) << full;
-        QTest::newRow("oldest drops out") << QList<int>(150, 40) << full;
+        QTest::addColumn<QList<int>>("history"); // the newest slots, oldest first
+        QTest::newRow("first tick") << QList<int>{57} << QList<int>{0, 57};
+        QTest::newRow("above 100 kept") << QList<int>{150} << QList<int>{0, 150};
+        QTest::newRow("below 0 kept") << QList<int>{-5} << QList<int>{0, -5};
+        QTest::newRow("scrolls towards slot 0")
+            << QList<int>{10, 20, 30} << QList<int>{0, 10, 20, 30};
+        QTest::newRow("oldest drops out") << QList<int>(150, 40) << QList<int>(100, 40);
 
         QList<int> rising;
-        Bars risingBars;
-        for (int tick = 1; tick <= 99; ++tick) {
+        for (int tick = 1; tick <= 100; ++tick)
             rising << tick;
-            risingBars[tick - 1] = tick;
-        }
-        QTest::newRow("oldest at the left") << rising << risingBars;
+        QTest::newRow("oldest in slot 0") << rising << rising;
     }
-    void bars() {
+    void ticksFillTheHistory() {
         QFETCH(QList<int>, loads);
-        QFETCH(Bars, bars);
+        QFETCH(QList<int>, history);
         Source source;
         LoadGraph graph(source.sampler);
-        graph.setSurfaceSize(QSize(400, 200));
-        QSignalSpy updated(&graph, &LoadGraph::updated);
+        QSignalSpy recorded(&graph, &LoadGraph::recorded);
         for (const int load : loads) {
             source.setLoad(load);
             graph.Timer_Graph_Timer();
         }
-        QCOMPARE(updated.count(), loads.size());
-        QCOMPARE(graph.picture().size(), QSize(400, 200));
-        const QString difference = differenceFrom(graph.picture(), bars);
-        QVERIFY2(difference.isEmpty(), qPrintable(difference));
-        QCOMPARE(graph.LoadHistory()[99], loads.last());
+        QCOMPARE(recorded.count(), loads.size());
+        QCOMPARE(newest(graph.LoadHistory(), history.size()), history);
     }
 
     void shiftMovesEverySlotTowardsZero() {
         Source source;
         LoadGraph graph(source.sampler);
-        QImage surface(100, 100, QImage::Format_RGB32);
         for (int value = 1; value <= 100; ++value)
-            graph.ScrollStyle(value, surface);
+            graph.ScrollStyle(value);
         const LoadGraph::History before = graph.LoadHistory();
         QCOMPARE(before[0], 1);
         QCOMPARE(before[99], 100);
@@ -178,7 +127,6 @@ private slots:
     void pauseIsNotFilled() {
         Source source;
         LoadGraph graph(source.sampler);
-        graph.setSurfaceSize(QSize(400, 200));
         graph.start();
         for (const int load : {10, 20, 30}) {
             source.setLoad(load);
@@ -186,92 +134,39 @@ private slots:
         }
         graph.Timer_Graph().stop();
         // While the timer stands, the sampler goes on; nothing reaches the graph.
-        const QImage paused = graph.picture();
+        const LoadGraph::History paused = graph.LoadHistory();
+        QSignalSpy recorded(&graph, &LoadGraph::recorded);
         for (const int load : {70, 80, 90})
             source.setLoad(load);
         QVERIFY(!graph.Timer_Graph().isActive());
-        QCOMPARE(graph.picture(), paused);
+        QCOMPARE(graph.LoadHistory(), paused);
+        QCOMPARE(recorded.count(), 0);
 
         graph.Timer_Graph().start();
         source.setLoad(50);
         graph.Timer_Graph_Timer();
-        QString difference =
-            differenceFrom(graph.picture(), Bars{{95, 10}, {96, 20}, {97, 30}, {98, 50}});
-        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+        QCOMPARE(newest(graph.LoadHistory(), 5), (QList<int>{0, 10, 20, 30, 50}));
         source.setLoad(60);
         graph.Timer_Graph_Timer();
-        difference =
-            differenceFrom(graph.picture(), Bars{{94, 10}, {95, 20}, {96, 30}, {97, 50}, {98, 60}});
-        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+        QCOMPARE(newest(graph.LoadHistory(), 6), (QList<int>{0, 10, 20, 30, 50, 60}));
     }
 
-    void updateGraphClearsAnyImage() {
-        Source source;
-        LoadGraph graph(source.sampler);
-        QImage surface(400, 200, QImage::Format_RGB32);
-        surface.fill(Qt::red);
-        graph.UpdateGraph(surface, 75, true);
-        const QString difference = differenceFrom(surface, Bars{{98, 75}});
-        QVERIFY2(difference.isEmpty(), qPrintable(difference));
-        QCOMPARE(graph.LoadHistory()[99], 75);
+    void updateGraphRecordsOnlyInScrollStyle_data() {
+        QTest::addColumn<bool>("isScrollStyle");
+        QTest::addColumn<int>("newest");
+        QTest::newRow("scroll style") << true << 75;
+        QTest::newRow("no style") << false << 0;
     }
-
-    void updateGraphWithoutScrollStyleDrawsAndRecordsNothing() {
+    void updateGraphRecordsOnlyInScrollStyle() {
+        QFETCH(bool, isScrollStyle);
+        QFETCH(int, newest);
         Source source;
         LoadGraph graph(source.sampler);
-        QImage surface(400, 200, QImage::Format_RGB32);
-        surface.fill(Qt::red);
-        const QImage untouched = surface;
-        graph.UpdateGraph(surface, 75, false);
-        QCOMPARE(surface, untouched);
-        QCOMPARE(graph.LoadHistory()[99], 0);
-    }
-
-    void tickWithoutSurfaceStillRecords() {
-        Source source;
-        LoadGraph graph(source.sampler);
-        source.setLoad(33);
-        QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
-        QSignalSpy updated(&graph, &LoadGraph::updated);
-        graph.Timer_Graph_Timer();
-        QCOMPARE(updated.count(), 1);
-        QCOMPARE(graph.LoadHistory()[99], 33);
-        QVERIFY(graph.picture().isNull());
-    }
-
-    void newSizeRedrawsTheHistory() {
-        Source source;
-        LoadGraph graph(source.sampler);
-        graph.setSurfaceSize(QSize(400, 200));
-        for (const int load : {25, 50, 100}) {
-            source.setLoad(load);
-            graph.Timer_Graph_Timer();
-        }
-        const LoadGraph::History history = graph.LoadHistory();
-        graph.setSurfaceSize(QSize(200, 100));
-        QCOMPARE(graph.LoadHistory(), history);
-        QCOMPARE(graph.picture().size(), QSize(200, 100));
-        const QString difference =
-            differenceFrom(graph.picture(), Bars{{96, 25}, {97, 50}, {98, 100}});
-        QVERIFY2(difference.isEmpty(), qPrintable(difference));
-    }
-
-    void highDensitySurfaceKeepsTheScale() {
-        Source source;
-        LoadGraph graph(source.sampler);
-        graph.setSurfaceSize(QSize(200, 100), 2.0);
-        source.setLoad(40);
-        graph.Timer_Graph_Timer();
-        const QImage& picture = graph.picture();
-        QCOMPARE(picture.size(), QSize(400, 200));
-        QCOMPARE(picture.devicePixelRatio(), 2.0);
-        // x = 98 lies at pixel 392; the bar is 2 device-independent pixels, 4 device pixels.
-        for (int column = 388; column < 396; ++column) {
-            const bool inBar = column >= 390 && column < 394;
-            QCOMPARE(picture.pixelColor(column, 199) == kBar, inBar);
-            QCOMPARE(picture.pixelColor(column, 120) == kBar, inBar);
-            QCOMPARE(picture.pixelColor(column, 119), kWhite);
-        }
+        QSignalSpy recorded(&graph, &LoadGraph::recorded);
+        graph.UpdateGraph(75, isScrollStyle);
+        QCOMPARE(graph.LoadHistory()[99], newest);
+        QCOMPARE(graph.LoadHistory()[98], 0);
+        QCOMPARE(recorded.count(), isScrollStyle ? 1 : 0);
     }
 };
 

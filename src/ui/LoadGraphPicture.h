@@ -1,0 +1,67 @@
+#pragma once
+
+#include "LoadGraph.h"
+
+#include <QImage>
+#include <QSize>
+
+#include <cstdint>
+
+class QPaintDevice;
+class QPainter;
+
+namespace tavlin {
+
+/// The picture of a load graph: the bars of its history on a white surface, the newest at the
+/// right, drawn into a persistent image that the graph panel shows or onto any other surface.
+/// The graph (monitor) holds the values; this only draws them. UpdateGraph and ScrollStyle
+/// here are a whole tick on a surface `Pbox`: they have the graph record `BAR_HEIGHT` with its
+/// own UpdateGraph and ScrollStyle, then draw the bars onto `Pbox`.
+///
+/// Drawing coordinates: x from 0 at the left edge to 100 at the right edge, y from 0 at the
+/// bottom edge to 100 at the top edge, whatever the pixel size of the surface. The bar of
+/// slot i + 1 stands at x = i, so slot 0 is never drawn and x = 99 to 100 stays empty. A
+/// surface is an image or pixmap; its device pixel ratio is honoured. A surface that cannot be
+/// painted on (no size, no paint engine) is skipped without a message.
+class LoadGraphPicture {
+public:
+    /// Width of a bar in pixels at a device pixel ratio of 1, whatever the scale.
+    static constexpr int BarPenWidth = 2;
+
+    explicit LoadGraphPicture(LoadGraph& graph);
+
+    /// When `isScrollStyle`, has the graph record `BAR_HEIGHT` (percent) and draws all bars
+    /// onto `Pbox` with ScrollStyle; otherwise neither records nor draws.
+    void UpdateGraph(QPaintDevice& Pbox, std::int32_t BAR_HEIGHT, bool isScrollStyle);
+    /// Has the graph shift its history and store `BAR_HEIGHT` in slot 99, then clears `Pbox`
+    /// to white and draws the 99 bars. The value is recorded even when `Pbox` cannot be
+    /// painted on.
+    void ScrollStyle(std::int32_t BAR_HEIGHT, QPaintDevice& Pbox);
+
+    /// Clears `Pbox` to white and draws the bars of `history`; false, with `Pbox` untouched,
+    /// when it cannot be painted on.
+    static bool draw(QPaintDevice& Pbox, const LoadGraph::History& history);
+
+    /// The persistent image as last drawn: white with the bars. Null until a size is set.
+    const QImage& picture() const { return m_picture; }
+    /// Gives the persistent image a new size in device-independent pixels and draws the
+    /// graph's history into it again, without recording anything; nothing happens when size
+    /// and ratio are unchanged. The panel calls it when its surface changes size, so the bars
+    /// stay crisp at any size.
+    void setSurfaceSize(QSize size, qreal devicePixelRatio = 1.0);
+    /// Draws the graph's history into the persistent image again; the panel calls it whenever
+    /// the graph has recorded a value.
+    void redraw();
+
+private:
+    /// Begins painting on `Pbox` in the graph's coordinate system; false when `Pbox` cannot be
+    /// painted on.
+    static bool openSurface(QPainter& painter, QPaintDevice& Pbox);
+    /// Clears the open surface to white and draws the bars of `history`.
+    static void paintBars(QPainter& painter, const LoadGraph::History& history);
+
+    LoadGraph& m_graph;
+    QImage m_picture;
+};
+
+} // namespace tavlin
