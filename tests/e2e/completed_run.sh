@@ -126,11 +126,19 @@ sleep 0.5
 shot tray-sizes
 xdotool key Return
 wait_until 10 window_shown '^Tavlin - ' || fail "the tray run did not show the window"
-shot tray-run
-eval "$(xdotool getwindowgeometry --shell "$(window '^Tavlin - ')")"
-convert "$SHOTS/$E2E_NAME-tray-run.png" -crop "${gw}x${gh}+$((X + gx))+$((Y + gy))" +repage \
-    "$SHOTS/$E2E_NAME-figures-tray-run.png"
-shows_text "$SHOTS/$E2E_NAME-figures-tray-run.png" || fail "the window of the tray run shows no figures"
+# The window is mapped a moment before the window manager frames it and the program paints
+# it, so the screen is taken again until the figures are there (or the window has gone).
+tray_run_figures() {
+    local id
+    id=$(window '^Tavlin - ')
+    [ -n "$id" ] || return 1
+    shot tray-run
+    eval "$(xdotool getwindowgeometry --shell "$id")"
+    convert "$SHOTS/$E2E_NAME-tray-run.png" -crop "${gw}x${gh}+$((X + gx))+$((Y + gy))" +repage \
+        "$SHOTS/$E2E_NAME-figures-tray-run.png"
+    shows_text "$SHOTS/$E2E_NAME-figures-tray-run.png"
+}
+wait_until 10 tray_run_figures || fail "the window of the tray run shows no figures"
 wait_until 240 window_gone '^Tavlin - ' || fail "the window did not go back to the tray after the tray run"
 entries_in_order 2 || fail "the log lacks the tray run's entries: $(cat "$WORK/log.txt")"
 
