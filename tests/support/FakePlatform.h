@@ -37,9 +37,9 @@ public:
     const std::vector<Copy>& copies() const { return m_copies; }
     /// One reservation, commit or release of a block, in order.
     struct Call {
-        std::string what;      ///< "reserve", "commit" or "release"
+        std::string what;       ///< "reserve", "commit" or "release"
         std::uintptr_t address; ///< the block's; 0 for a refused reservation
-        std::int64_t size;     ///< the block's bytes
+        std::int64_t size;      ///< the block's bytes
     };
     const std::vector<Call>& memoryCalls() const { return m_calls; }
     /// The bytes of the last backed block that was released, so that tests can read what a
@@ -59,8 +59,7 @@ private:
     friend class FakeMemoryBlock;
     void note(const std::string& call);
     bool commit(std::uintptr_t address);
-    void write(std::uintptr_t address, std::int64_t offset, const void* source,
-               std::size_t length);
+    void write(std::uintptr_t address, std::int64_t offset, const void* source, std::size_t length);
     void release(std::uintptr_t address);
 
     std::shared_ptr<CallJournal> m_journal;

@@ -1,7 +1,6 @@
-#include "FakePlatform.h"
 #include "GraphPanel.h"
 #include "LoadGraph.h"
-#include "MemorySampler.h"
+#include "LoadSource.h"
 
 #include <QLabel>
 #include <QLocale>
@@ -16,17 +15,11 @@ const QColor kGuide(192, 192, 192);
 const QColor kWhite(255, 255, 255);
 
 /// A load graph fed by a sampler whose row 0 shows whatever load the test sets.
-struct Graph {
-    FakeMemoryServices memory;
-    MemorySampler sampler{memory};
+struct Graph : test::LoadSource {
     LoadGraph graph{sampler};
 
     void tick(std::int64_t percent) {
-        MemoryStatus status;
-        status.dwMemoryLoad = percent;
-        status.dwTotalPhys = 536870912;
-        memory.setStatus(status);
-        sampler.RefreshMemStat();
+        setLoad(percent);
         graph.Timer_Graph_Timer();
     }
 };

@@ -1,7 +1,6 @@
-#include "FakePlatform.h"
 #include "LoadGraph.h"
 #include "LoadGraphPicture.h"
-#include "MemorySampler.h"
+#include "LoadSource.h"
 
 #include <QImage>
 #include <QMap>
@@ -20,9 +19,7 @@ using Bars = QMap<int, int>;
 
 /// A load graph whose sampler shows whatever load the test sets, and its picture, redrawn
 /// whenever the graph records a value as the graph panel has it.
-struct Source {
-    FakeMemoryServices memory;
-    MemorySampler sampler{memory};
+struct Source : test::LoadSource {
     LoadGraph graph{sampler};
     LoadGraphPicture picture{graph};
 
@@ -30,13 +27,6 @@ struct Source {
         QObject::connect(&graph, &LoadGraph::recorded, [this] { picture.redraw(); });
     }
 
-    void setLoad(std::int64_t percent) {
-        MemoryStatus status;
-        status.dwMemoryLoad = percent;
-        status.dwTotalPhys = 536870912;
-        memory.setStatus(status);
-        sampler.RefreshMemStat();
-    }
     void tick(std::int64_t percent) {
         setLoad(percent);
         graph.Timer_Graph_Timer();

@@ -1,6 +1,5 @@
-#include "FakePlatform.h"
 #include "LoadGraph.h"
-#include "MemorySampler.h"
+#include "LoadSource.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -11,19 +10,7 @@ using namespace tavlin;
 
 namespace {
 
-/// A sampler whose row 0 shows whatever load the test sets.
-struct Source {
-    FakeMemoryServices memory;
-    MemorySampler sampler{memory};
-
-    void setLoad(std::int64_t percent) {
-        MemoryStatus status;
-        status.dwMemoryLoad = percent;
-        status.dwTotalPhys = 536870912;
-        memory.setStatus(status);
-        sampler.RefreshMemStat();
-    }
-};
+using Source = test::LoadSource;
 
 /// The newest `count` slots of the history, oldest first.
 QList<int> newest(const LoadGraph::History& history, int count) {

@@ -1,0 +1,27 @@
+#pragma once
+
+// A memory sampler over the fake memory services whose memory load a test sets, for the load
+// graph's tests. Header only: tests that use it link tavlin_monitor and tavlin_platform_fake.
+
+#include "FakePlatform.h"
+#include "MemorySampler.h"
+
+#include <cstdint>
+
+namespace tavlin::test {
+
+struct LoadSource {
+    FakeMemoryServices memory;
+    MemorySampler sampler{memory};
+
+    /// Takes a sample of `percent` memory load on a 512 MiB machine.
+    void setLoad(std::int64_t percent) {
+        MemoryStatus status;
+        status.dwMemoryLoad = percent;
+        status.dwTotalPhys = 536870912;
+        memory.setStatus(status);
+        sampler.RefreshMemStat();
+    }
+};
+
+} // namespace tavlin::test
