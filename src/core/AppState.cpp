@@ -2,10 +2,10 @@
 
 namespace tavlin {
 
-void AppState::setText(QString& member, const QString& text, Field field) {
-    if (member == text)
+void AppState::setNumber(std::optional<int>& member, std::optional<int> value, Field field) {
+    if (member == value)
         return;
-    member = text;
+    member = value;
     emit fieldChanged(field);
 }
 
@@ -16,30 +16,38 @@ void AppState::setCheck(int& member, int state, Field field) {
     emit fieldChanged(field);
 }
 
-void AppState::setTxt_Level1(const QString& text) {
-    if (m_level1 == text)
-        return;
-    setText(m_level1, text, Field::Level1);
-    setCheck1(0);
+void AppState::setSettings(const Settings& settings) {
+    setCheck1(settings.Check1);
+    setCheck2(settings.Check2);
+    setCheck3(settings.Check3);
+    setTxt_Level1(settings.txt_Level1);
+    setTxt_Level3(settings.txt_Level3);
+    setText1(settings.Text1);
 }
 
-void AppState::setTxt_Level3(const QString& text) {
-    setText(m_level3, text, Field::Level3);
+void AppState::setTxt_Level1(std::optional<int> value) {
+    setNumber(m_settings.txt_Level1, value, Field::Level1);
+}
+void AppState::setTxt_Level3(std::optional<int> value) {
+    setNumber(m_settings.txt_Level3, value, Field::Level3);
+}
+void AppState::setText1(std::optional<int> value) {
+    setNumber(m_settings.Text1, value, Field::Text1);
 }
 void AppState::setCheck1(int state) {
-    setCheck(m_check1, state, Field::Check1);
-}
-void AppState::setText1(const QString& text) {
-    setText(m_text1, text, Field::Text1);
+    setCheck(m_settings.Check1, state, Field::Check1);
 }
 void AppState::setCheck2(int state) {
-    setCheck(m_check2, state, Field::Check2);
+    setCheck(m_settings.Check2, state, Field::Check2);
 }
 void AppState::setCheck3(int state) {
-    setCheck(m_check3, state, Field::Check3);
+    setCheck(m_settings.Check3, state, Field::Check3);
 }
 void AppState::setTxtMB(const QString& text) {
-    setText(m_txtMB, text, Field::TxtMB);
+    if (m_txtMB == text)
+        return;
+    m_txtMB = text;
+    emit fieldChanged(Field::TxtMB);
 }
 
 } // namespace tavlin

@@ -1,14 +1,17 @@
 #pragma once
 
+#include "Settings.h"
+
 #include <QObject>
 #include <QString>
+
+#include <optional>
 
 namespace tavlin {
 
 /// The application state that the parts of Tavlin share. It lives as long as the process;
-/// what survives a restart is written by the options file. Numeric fields keep the text the
-/// user typed and are converted at each use. Widgets show and edit these fields; they hold
-/// no state of their own.
+/// what survives a restart is the settings, which the options file writes. Widgets show and
+/// edit these fields; they hold no state of their own.
 class AppState : public QObject {
     Q_OBJECT
 public:
@@ -24,20 +27,25 @@ public:
     int LevelFlag = NoLevel;    ///< last level the watcher noted
     QString TrayOptimize = "0"; ///< "1" while a run that the tray menu asked for is pending
 
-    const QString& txt_Level1() const { return m_level1; }
-    const QString& txt_Level3() const { return m_level3; }
-    int Check1() const { return m_check1; }
-    const QString& Text1() const { return m_text1; }
-    int Check2() const { return m_check2; }
-    int Check3() const { return m_check3; }
+    const Settings& settings() const { return m_settings; }
+    std::optional<int> txt_Level1() const { return m_settings.txt_Level1; }
+    std::optional<int> txt_Level3() const { return m_settings.txt_Level3; }
+    std::optional<int> Text1() const { return m_settings.Text1; }
+    int Check1() const { return m_settings.Check1; }
+    int Check2() const { return m_settings.Check2; }
+    int Check3() const { return m_settings.Check3; }
+    /// The size to run, in MB, as typed: the Go button reads it once.
     const QString& txtMB() const { return m_txtMB; }
 
-    /// Any change of the emergency level, typed or loaded, clears Check1.
-    void setTxt_Level1(const QString& text);
-    void setTxt_Level3(const QString& text);
+    /// Takes every setting as it stands in `settings` (a check state other than 0, 1 or 2
+    /// keeps the one held), each change reported by itself. No setting depends on another
+    /// here: the emergency level's rule for Check1 belongs to edits in the window.
+    void setSettings(const Settings& settings);
+    void setTxt_Level1(std::optional<int> value);
+    void setTxt_Level3(std::optional<int> value);
+    void setText1(std::optional<int> value);
     /// Check states are 0 (unchecked), 1 (checked) or 2 (greyed); other values are ignored.
     void setCheck1(int state);
-    void setText1(const QString& text);
     void setCheck2(int state);
     void setCheck3(int state);
     void setTxtMB(const QString& text);
@@ -46,15 +54,10 @@ signals:
     void fieldChanged(tavlin::AppState::Field field);
 
 private:
-    void setText(QString& member, const QString& text, Field field);
+    void setNumber(std::optional<int>& member, std::optional<int> value, Field field);
     void setCheck(int& member, int state, Field field);
 
-    QString m_level1 = "30";
-    QString m_level3 = "70";
-    int m_check1 = 1;
-    QString m_text1 = "256";
-    int m_check2 = 0;
-    int m_check3 = 0;
+    Settings m_settings;
     QString m_txtMB = "1";
 };
 

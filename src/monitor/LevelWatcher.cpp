@@ -24,7 +24,7 @@ LevelWatcher::LevelWatcher(AppState& state, MemorySampler& sampler, ActivityLog&
     };
 }
 
-bool LevelWatcher::reached(const std::optional<double>& level, int freePercent, bool atOrBelow) {
+bool LevelWatcher::reached(const std::optional<int>& level, int freePercent, bool atOrBelow) {
     if (!level)
         return true;
     return atOrBelow ? freePercent <= *level : freePercent >= *level;
@@ -68,13 +68,13 @@ void LevelWatcher::evaluate() {
     m_freePercent = freePercent;
     emit freePercentChanged(freePercent);
 
-    if (reached(readNumber(m_state.txt_Level1()), freePercent, true)) {
+    if (reached(m_state.txt_Level1(), freePercent, true)) {
         m_tray.IconPicture(TrayPicture::Red);
         if (m_automaticRuns && m_state.Check1() == 1 && m_request)
             requestEmergencyRun();
         if (m_state.LevelFlag != AppState::Emergency)
             noteLevel(AppState::Emergency, 64);
-    } else if (reached(readNumber(m_state.txt_Level3()), freePercent, false)) {
+    } else if (reached(m_state.txt_Level3(), freePercent, false)) {
         // The level has left the emergency state: its next return may ask again at once.
         m_pausedUntil.reset();
         m_tray.IconPicture(TrayPicture::Green);

@@ -58,8 +58,8 @@ signals:
     void freePercentChanged(int percent);
 
 private:
-    /// True when the level is no number or the free percentage is on its side of it.
-    static bool reached(const std::optional<double>& level, int freePercent, bool atOrBelow);
+    /// True when the level is empty or the free percentage is on its side of it.
+    static bool reached(const std::optional<int>& level, int freePercent, bool atOrBelow);
     void noteLevel(int flag, int logLine);
     /// The emergency request, unless a refused or failed one asks for a pause.
     void requestEmergencyRun();

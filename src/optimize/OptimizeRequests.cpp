@@ -58,18 +58,15 @@ OptimizeEngine::End OptimizeRequests::runBytes(const std::optional<std::int64_t>
     return bytes ? m_engine.Optimize_RAM(*bytes) : m_engine.sizeUnreadable();
 }
 
-bool OptimizeRequests::requestWithAddedSize(const QString& addedText, bool stopGraph) {
+bool OptimizeRequests::requestWithAddedSize(std::optional<double> addedMB, bool stopGraph) {
     const auto available = availableMB();
-    if (!available)
-        return false;
-    const auto added = readNumber(addedText);
-    if (!added)
+    if (!available || !addedMB)
         return false;
     // Shown as plain decimal text in the default locale, no group separators and no exponent,
-    // so that Go runs it again as it was meant; fractions of Text1 stay.
+    // so that Go runs it again as it was meant; fractions of a size list entry stay.
     QLocale locale;
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    const double sum = static_cast<double>(*available) + *added;
+    const double sum = static_cast<double>(*available) + *addedMB;
     m_state.setTxtMB(locale.toString(sum, 'f', QLocale::FloatingPointShortest));
     if (stopGraph)
         m_timerGraph.stop();
@@ -80,14 +77,15 @@ bool OptimizeRequests::requestWithAddedSize(const QString& addedText, bool stopG
 bool OptimizeRequests::FreeMemory() {
     if (m_engine.running())
         return false;
-    return requestWithAddedSize(m_state.Text1(), true);
+    const auto extra = m_state.Text1();
+    return requestWithAddedSize(extra ? std::optional<double>(*extra) : std::nullopt, true);
 }
 
 bool OptimizeRequests::Combo1_Click(int index) {
     if (index < 0 || index >= m_panel.Combo1().size())
         return false;
     m_panel.setCombo1Index(index);
-    return requestWithAddedSize(m_panel.Combo1().at(index), false);
+    return requestWithAddedSize(readNumber(m_panel.Combo1().at(index)), false);
 }
 
 void OptimizeRequests::Set_ComboMemory() {
@@ -116,7 +114,7 @@ void OptimizeRequests::trayQuickSize(int k) {
     } else {
         // The list has no entry of this size to show.
         m_panel.setCombo1Index(-1);
-        requestWithAddedSize(QString::number(QuickSizesMB.at(k)), false);
+        requestWithAddedSize(static_cast<double>(QuickSizesMB.at(k)), false);
     }
 }
 

@@ -72,9 +72,9 @@ public:
     static std::int64_t wholeMB(std::int64_t bytes);
 
 private:
-    /// txtMB = available MB + the number in `addedText`, then a run of that size; false, with
-    /// txtMB untouched, when either holds no number.
-    bool requestWithAddedSize(const QString& addedText, bool stopGraph);
+    /// txtMB = available MB + `addedMB`, then a run of that size; false, with txtMB
+    /// untouched, when there is no sample yet or no size to add.
+    bool requestWithAddedSize(std::optional<double> addedMB, bool stopGraph);
     /// Runs `bytes`, or ends as a size that is no size.
     OptimizeEngine::End runBytes(const std::optional<std::int64_t>& bytes);
 

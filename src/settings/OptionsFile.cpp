@@ -18,9 +18,12 @@ namespace OptionsFile {
 
 namespace {
 
-/// The text padded on the left with "0" to `width`; empty when it does not fit.
-std::optional<QString> field(const QString& text, int width) {
-    if (text.isEmpty() || text.size() > width)
+/// The number padded on the left with "0" to `width`; empty when it does not fit.
+std::optional<QString> field(const std::optional<int>& value, int width) {
+    if (!value)
+        return std::nullopt;
+    const QString text = QString::number(*value);
+    if (text.size() > width)
         return std::nullopt;
     return text.rightJustified(width, QLatin1Char('0'));
 }
@@ -34,23 +37,22 @@ std::optional<int> flag(const QString& text) {
     return value;
 }
 
-/// A number field as the decimal text of a signed 16-bit number; "0" when unreadable.
-QString number(const QString& text) {
-    return QString::number(readWholeNumber<std::int16_t>(text).value_or(0));
+/// A number field as a signed 16-bit number; 0 when unreadable.
+int number(const QString& text) {
+    return readWholeNumber<std::int16_t>(text).value_or(0);
 }
 
 } // namespace
 
-std::optional<QString> formatLine(const AppState& state) {
-    const auto level1 = field(state.txt_Level1(), LevelWidth);
-    const auto level3 = field(state.txt_Level3(), LevelWidth);
-    const auto extra = field(state.Text1(), ExtraWidth);
+std::optional<QString> formatLine(const Settings& settings) {
+    const auto level1 = field(settings.txt_Level1, LevelWidth);
+    const auto level3 = field(settings.txt_Level3, LevelWidth);
+    const auto extra = field(settings.Text1, ExtraWidth);
     if (!level1 || !level3 || !extra)
         return std::nullopt;
-    // The texts are written as typed: the level watcher and the requests read them as
-    // numbers at each use, and the load turns anything unreadable into "0".
-    return QStringLiteral("0") + QString::number(state.Check2()) + QString::number(state.Check3()) +
-           QString::number(state.Check1()) + *level1 + *level3 + *extra;
+    return QStringLiteral("0") + QString::number(settings.Check2) +
+           QString::number(settings.Check3) + QString::number(settings.Check1) + *level1 + *level3 +
+           *extra;
 }
 
 QString lastLine(const QByteArray& bytes) {
@@ -72,18 +74,15 @@ QString lastLine(const QByteArray& bytes) {
     return last;
 }
 
-void applyLine(AppState& state, const QString& line) {
-    // Each field by itself, in this order: the emergency level comes after Check1, so a
-    // loaded level that differs from the one shown clears Check1 again.
-    if (const auto check1 = flag(line.mid(3, 1)))
-        state.setCheck1(*check1);
-    if (const auto check2 = flag(line.mid(1, 1)))
-        state.setCheck2(*check2);
-    if (const auto check3 = flag(line.mid(2, 1)))
-        state.setCheck3(*check3);
-    state.setTxt_Level1(number(line.mid(4, LevelWidth)));
-    state.setTxt_Level3(number(line.mid(7, LevelWidth)));
-    state.setText1(number(line.mid(10, ExtraWidth)));
+Settings parseLine(const QString& line, const Settings& before) {
+    Settings settings = before;
+    settings.Check1 = flag(line.mid(3, 1)).value_or(before.Check1);
+    settings.Check2 = flag(line.mid(1, 1)).value_or(before.Check2);
+    settings.Check3 = flag(line.mid(2, 1)).value_or(before.Check3);
+    settings.txt_Level1 = number(line.mid(4, LevelWidth));
+    settings.txt_Level3 = number(line.mid(7, LevelWidth));
+    settings.Text1 = number(line.mid(10, ExtraWidth));
+    return settings;
 }
 
 } // namespace OptionsFile
@@ -100,18 +99,61 @@ void Options_Load(AppState& state, const QString& dir) {
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return;
-    OptionsFile::applyLine(state, OptionsFile::lastLine(bytes));
+    state.setSettings(OptionsFile::parseLine(OptionsFile::lastLine(bytes), state.settings()));
 }
 
-void Options_Save(const AppState& state, LanguageTable& table, MessageBoxes& messages,
-                  const QString& dir) {
-    const auto line = OptionsFile::formatLine(state);
-    bool saved = false;
-    if (line) {
-        // Replaced as a whole, so that a failure at any point leaves the previous settings.
-        saved = replaceFile(findNoCase(dir, QString::fromLatin1(OptionsFile::FileName)),
-                            (*line + QStringLiteral("\r\n")).toLocal8Bit());
-    }
+namespace {
+
+/// What a file held before a save, to put back when the save cannot be completed.
+struct Previous {
+    bool existed = false;
+    QByteArray bytes;
+};
+
+std::optional<Previous> readPrevious(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists())
+        return Previous{};
+    QFile file(path);
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    Previous previous{true, file.readAll()};
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return previous;
+}
+
+bool restore(const QString& path, const Previous& previous) {
+    return previous.existed ? replaceFile(path, previous.bytes) : QFile::remove(path);
+}
+
+/// Writes the line, then lets the start at login follow; false with both as they were.
+bool saveBoth(const QString& line, const QString& path, bool startsAtLogin,
+              const StartAtLogin& startAtLogin) {
+    // Read first, so that a file that cannot be read back is never replaced by one that the
+    // save could not undo.
+    const auto previous = readPrevious(path);
+    if (!previous)
+        return false;
+    // Replaced as a whole, so that a failure at any point leaves the previous settings.
+    if (!replaceFile(path, (line + QStringLiteral("\r\n")).toLocal8Bit()))
+        return false;
+    if (!startAtLogin || startAtLogin(startsAtLogin))
+        return true;
+    // The start at login kept what it was: so does the file. Should even that fail, the file
+    // holds the settings the user asked for, and the warning still says they were not saved.
+    restore(path, *previous);
+    return false;
+}
+
+} // namespace
+
+bool Options_Save(const Settings& settings, LanguageTable& table, MessageBoxes& messages,
+                  const QString& dir, const StartAtLogin& startAtLogin) {
+    const auto line = OptionsFile::formatLine(settings);
+    const bool saved =
+        line && saveBoth(*line, findNoCase(dir, QString::fromLatin1(OptionsFile::FileName)),
+                         settings.Check2 == 1, startAtLogin);
     if (saved) {
         // A table without line 92 gives the text of the last line selected: the save
         // succeeded, so it is still confirmed, not reported as a failure.
@@ -119,6 +161,7 @@ void Options_Save(const AppState& state, LanguageTable& table, MessageBoxes& mes
     } else {
         messages.show(MessageIcon::Exclamation, table.LineText(OptionsFile::SaveFailedLine));
     }
+    return saved;
 }
 
 } // namespace tavlin

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "Settings.h"
+
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace tavlin {
@@ -33,20 +36,20 @@ inline constexpr int ExtraWidth = 4;
 inline constexpr int SavedLine = 92;
 inline constexpr int SaveFailedLine = 98;
 
-/// The line for the current settings, without its line end. Empty when a text does not fit
-/// its field (empty, or longer than the field): such a line would break the fixed layout.
-std::optional<QString> formatLine(const AppState& state);
+/// The line for `settings`, without its line end. Empty when a number does not fit its field
+/// (empty, or wider than the field): such a line would break the fixed layout.
+std::optional<QString> formatLine(const Settings& settings);
 
 /// The last line of the file's bytes, decoded in the local 8-bit code page. CR LF, CR and
 /// LF end a line; the line end after the last line does not start another. An empty file
 /// gives an empty line, as does a file whose last line is empty.
 QString lastLine(const QByteArray& bytes);
 
-/// Puts one line of the file into the settings, field by field: Check1, Check2, Check3, then
-/// txt_Level1 (whose change clears Check1), txt_Level3 and Text1. A flag that is missing, no
-/// digit or no check state (0, 1, 2) keeps its value; a number field is read in the default
-/// locale as a signed 16-bit whole number, halves to even, and becomes "0" when unreadable.
-void applyLine(AppState& state, const QString& line);
+/// The settings that one line of the file holds. A flag that is missing, no digit or no
+/// check state (0, 1, 2) keeps its value in `before`; a number field is read in the default
+/// locale as a signed 16-bit whole number, halves to even, and becomes 0 when unreadable.
+/// Every field is read by itself: the file's Check1 is kept whatever its levels are.
+Settings parseLine(const QString& line, const Settings& before);
 
 } // namespace OptionsFile
 
@@ -54,10 +57,16 @@ void applyLine(AppState& state, const QString& line);
 /// unreadable file changes nothing and reports nothing.
 void Options_Load(AppState& state, const QString& dir);
 
-/// Writes the settings to TAVLIN.INI in `dir` and confirms with line 92. The file is
-/// replaced atomically: when anything fails, or a text does not fit its field, the previous
-/// file stays whole and a warning with line 98 is shown instead.
-void Options_Save(const AppState& state, LanguageTable& table, MessageBoxes& messages,
-                  const QString& dir);
+/// Start at login follows Check2 on every save: true when the entry was written or removed.
+using StartAtLogin = std::function<bool(bool enabled)>;
+
+/// Writes `settings` to TAVLIN.INI in `dir`, then lets `startAtLogin` follow Check2, and
+/// confirms with line 92. Both change or neither does: the file is replaced atomically, and
+/// when the start at login then fails, the previous file is put back (or the new one removed
+/// when there was none). On any failure, or when a number does not fit its field, a warning
+/// with line 98 is shown instead. An empty `startAtLogin` leaves the start at login alone.
+/// Returns true when saved.
+bool Options_Save(const Settings& settings, LanguageTable& table, MessageBoxes& messages,
+                  const QString& dir, const StartAtLogin& startAtLogin = {});
 
 } // namespace tavlin

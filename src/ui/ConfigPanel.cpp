@@ -65,9 +65,12 @@ ConfigPanel::ConfigPanel(AppState& state, QWidget* parent) : QWidget(parent) {
     grid->setRowStretch(6, 1);
     grid->addWidget(command2, 7, 0, 1, 4, Qt::AlignRight);
 
-    bindTextField(*level1, LevelLength, state, AppState::Field::Level1);
-    bindTextField(*level3, LevelLength, state, AppState::Field::Level3);
-    bindTextField(*text1, Text1Length, state, AppState::Field::Text1);
+    // An edit of the emergency level clears the automatic run, so that a level that is only
+    // half typed ("3" on the way to "35") asks for no run; loading a saved level does not.
+    bindNumberField(*level1, LevelLength, state, AppState::Field::Level1,
+                    [&state] { state.setCheck1(0); });
+    bindNumberField(*level3, LevelLength, state, AppState::Field::Level3);
+    bindNumberField(*text1, Text1Length, state, AppState::Field::Text1);
     bindCheckBox(*check[0], state, AppState::Field::Check1);
     bindCheckBox(*check[1], state, AppState::Field::Check2);
     bindCheckBox(*check[2], state, AppState::Field::Check3);

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QRegularExpressionValidator>
 
 namespace tavlin {
 
@@ -14,10 +15,19 @@ struct TextAccess {
 };
 
 constexpr TextAccess kTextFields[] = {
+    {AppState::Field::TxtMB, &AppState::txtMB, &AppState::setTxtMB},
+};
+
+struct NumberAccess {
+    AppState::Field field;
+    std::optional<int> (AppState::*get)() const;
+    void (AppState::*set)(std::optional<int>);
+};
+
+constexpr NumberAccess kNumberFields[] = {
     {AppState::Field::Level1, &AppState::txt_Level1, &AppState::setTxt_Level1},
     {AppState::Field::Level3, &AppState::txt_Level3, &AppState::setTxt_Level3},
     {AppState::Field::Text1, &AppState::Text1, &AppState::setText1},
-    {AppState::Field::TxtMB, &AppState::txtMB, &AppState::setTxtMB},
 };
 
 struct CheckAccess {
@@ -67,6 +77,40 @@ void bindTextField(QLineEdit& edit, int typedLength, AppState& state, AppState::
                          edit.setMaxLength(qMax(typedLength, static_cast<int>(edit.text().size())));
                          (state.*access.set)(edit.text());
                          show(); // the state may keep another text than the one typed
+                     });
+    QObject::connect(&state, &AppState::fieldChanged, &edit,
+                     [field, show](AppState::Field changed) {
+                         if (changed == field)
+                             show();
+                     });
+    show();
+}
+
+std::optional<int> fieldNumber(const QString& text) {
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    return ok ? std::optional<int>(value) : std::nullopt;
+}
+
+void bindNumberField(QLineEdit& edit, int typedLength, AppState& state, AppState::Field field,
+                     std::function<void()> edited) {
+    const NumberAccess access = accessOf(kNumberFields, field);
+    // Digits only: a setting is a number, or empty while the user clears the field.
+    edit.setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), &edit));
+    const auto show = [&edit, &state, typedLength, access] {
+        // The field keeps the text the user typed ("05") while it means the number held.
+        const auto value = (state.*access.get)();
+        if (fieldNumber(edit.text()) != value || (!value && !edit.text().isEmpty()))
+            showFieldText(edit, typedLength, value ? QString::number(*value) : QString());
+    };
+    QObject::connect(&edit, &QLineEdit::textEdited, &edit,
+                     [&edit, &state, typedLength, access, edited = std::move(edited)] {
+                         edit.setMaxLength(qMax(typedLength, static_cast<int>(edit.text().size())));
+                         const auto before = (state.*access.get)();
+                         (state.*access.set)(fieldNumber(edit.text()));
+                         if (edited && (state.*access.get)() != before)
+                             edited();
                      });
     QObject::connect(&state, &AppState::fieldChanged, &edit,
                      [field, show](AppState::Field changed) {

@@ -2,6 +2,8 @@
 
 #include "AppState.h"
 
+#include <functional>
+
 class QCheckBox;
 class QLineEdit;
 
@@ -14,8 +16,15 @@ namespace tavlin {
 /// Shows `text` in `edit`. `typedLength` is what the user may type; a longer text that the
 /// program set is shown whole rather than cut.
 void showFieldText(QLineEdit& edit, int typedLength, const QString& text);
-/// Binds `edit` to the text field `field` (Level1, Level3, Text1 or TxtMB) of `state`.
+/// Binds `edit` to the text field `field` (TxtMB) of `state`.
 void bindTextField(QLineEdit& edit, int typedLength, AppState& state, AppState::Field field);
+/// The number a number field's text stands for; none when it is empty or too large.
+std::optional<int> fieldNumber(const QString& text);
+/// Binds `edit` to the number setting `field` (Level1, Level3 or Text1) of `state`. The field
+/// takes digits only and shows the number held (empty for none); `edited` runs after each
+/// edit of the user's that changed the number.
+void bindNumberField(QLineEdit& edit, int typedLength, AppState& state, AppState::Field field,
+                     std::function<void()> edited = {});
 /// Binds `box` to the check state `field` (Check1, Check2 or Check3) of `state`: 0 unchecked,
 /// 1 checked, 2 greyed. The user's clicks only ever check or clear.
 void bindCheckBox(QCheckBox& box, AppState& state, AppState::Field field);

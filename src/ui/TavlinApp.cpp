@@ -185,15 +185,8 @@ void TavlinApp::restoreMainWindow() {
 }
 
 void TavlinApp::saveOptions() {
-    // Start at login follows Check2 on every save. It goes first: when its entry can be neither
-    // written nor removed, the save is refused as a whole with line 98 and TAVLIN.INI keeps
-    // the settings it had. Settings that do not fit the file are refused by the save itself.
-    if (OptionsFile::formatLine(m_state) &&
-        !Autostart::forThisProgram().apply(m_state.Check2() == 1)) {
-        m_messages.show(MessageIcon::Exclamation, m_language.LineText(OptionsFile::SaveFailedLine));
-        return;
-    }
-    Options_Save(m_state, m_language, m_messages, QDir::currentPath());
+    Options_Save(m_state.settings(), m_language, m_messages, QDir::currentPath(),
+                 [](bool enabled) { return Autostart::forThisProgram().apply(enabled); });
 }
 
 void TavlinApp::openLanguageChooser() {

@@ -1,6 +1,6 @@
 // The options file may hold anything a person or another program wrote: any bytes must load
-// without harm and leave every setting in a form the rest of the program can use.
-#include "AppState.h"
+// without harm and leave every setting in a form the rest of the program can use, and what
+// loads and is saved again must load back the same.
 #include "OptionsFile.h"
 
 #include <cstddef>
@@ -8,10 +8,8 @@
 
 namespace {
 
-bool isWholeNumberText(const QString& text) {
-    bool ok = false;
-    const int value = text.toInt(&ok);
-    return ok && value >= -32768 && value <= 32767 && QString::number(value) == text;
+bool isShortNumber(const std::optional<int>& value) {
+    return value && *value >= -32768 && *value <= 32767;
 }
 
 } // namespace
@@ -21,14 +19,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QString line = tavlin::OptionsFile::lastLine(bytes);
     if (line.contains(QLatin1Char('\r')) || line.contains(QLatin1Char('\n')))
         __builtin_trap();
-    tavlin::AppState state;
-    tavlin::OptionsFile::applyLine(state, line);
-    for (const int check : {state.Check1(), state.Check2(), state.Check3()}) {
+    const tavlin::Settings settings = tavlin::OptionsFile::parseLine(line, tavlin::Settings{});
+    for (const int check : {settings.Check1, settings.Check2, settings.Check3}) {
         if (check < 0 || check > 2)
             __builtin_trap();
     }
-    if (!isWholeNumberText(state.txt_Level1()) || !isWholeNumberText(state.txt_Level3()) ||
-        !isWholeNumberText(state.Text1()))
+    if (!isShortNumber(settings.txt_Level1) || !isShortNumber(settings.txt_Level3) ||
+        !isShortNumber(settings.Text1))
         __builtin_trap();
+    // A negative number (only a file edited by hand holds one) is padded as written, "0-2",
+    // which reads as 0; every other setting comes back as it was.
+    const bool negative =
+        *settings.txt_Level1 < 0 || *settings.txt_Level3 < 0 || *settings.Text1 < 0;
+    if (const auto saved = tavlin::OptionsFile::formatLine(settings); saved && !negative) {
+        if (saved->size() != 14 ||
+            tavlin::OptionsFile::parseLine(*saved, tavlin::Settings{}) != settings)
+            __builtin_trap();
+    }
     return 0;
 }

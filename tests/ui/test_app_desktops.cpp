@@ -181,7 +181,7 @@ private slots:
             app.log().append(QStringLiteral("an entry"));
             app.state().setCheck3(1);
             app.state().setTxtMB(QStringLiteral("300"));
-            app.state().setTxt_Level1(QStringLiteral("25"));
+            app.state().setTxt_Level1(25);
             app.runPanel().setCombo1Index(2);
             app.runPanel().setLblCantFree(QStringLiteral("refused"));
             app.runPanel().setLblCantFreeVisible(true);

@@ -4,6 +4,7 @@
 #include "TrayMenu.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 #include <QTest>
@@ -57,7 +58,10 @@ private slots:
 
     void saveButtonWritesTheOptions() {
         App a;
-        a.app->state().setTxt_Level1("5");
+        // Typed, the emergency level clears the automatic run at once.
+        auto* level1 = a.main().findChild<QLineEdit*>("txt_Level1");
+        level1->selectAll();
+        QTest::keyClicks(level1, QStringLiteral("5"));
         QTest::mouseClick(a.main().findChild<QPushButton*>("Command2"), Qt::LeftButton);
         QCOMPARE(readFile(a.dir.filePath("TAVLIN.INI")), QByteArray("00000050700256\r\n"));
         QCOMPARE(a.messages.boxes.size(), 1u);

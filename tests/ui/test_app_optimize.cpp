@@ -118,7 +118,7 @@ private slots:
             return;
         }
         QCOMPARE(memory.memoryCalls().front().size,
-                 (100 + a.app->state().Text1().toLongLong()) * 1048576);
+                 (100 + a.app->state().Text1().value_or(0)) * 1048576LL);
         QCOMPARE(log.size(), 10);
         QCOMPARE(log.at(4), ActivityLog::blankEntry());
         QVERIFY2(log.at(5).startsWith(QLatin1String("en line 62 ")), qPrintable(log.at(5)));

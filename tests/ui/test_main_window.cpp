@@ -316,58 +316,89 @@ private slots:
         QVERIFY(check1->isChecked());
         level1->selectAll();
         QTest::keyClicks(level1, QStringLiteral("25"));
-        QCOMPARE(f.state.txt_Level1(), QStringLiteral("25"));
+        QCOMPARE(f.state.txt_Level1(), std::optional<int>(25));
         QCOMPARE(f.state.Check1(), 0);
         QVERIFY(!check1->isChecked());
         // No more than two characters can be typed.
         QTest::keyClicks(level1, QStringLiteral("7"));
-        QCOMPARE(f.state.txt_Level1(), QStringLiteral("25"));
+        QCOMPARE(f.state.txt_Level1(), std::optional<int>(25));
+        // Ticked again, it is cleared by the next edit.
+        check1->click();
+        QCOMPARE(f.state.Check1(), 1);
+        QTest::keyClick(level1, Qt::Key_Backspace);
+        QCOMPARE(f.state.txt_Level1(), std::optional<int>(2));
+        QCOMPARE(f.state.Check1(), 0);
     }
 
     void typingWritesTheState_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<QString>("stored");
-        QTest::newRow("txt_Level3") << "txt_Level3"
-                                    << "805"
-                                    << "80";
-        QTest::newRow("Text1") << "Text1"
-                               << "102400"
-                               << "1024";
-        QTest::newRow("txtMB") << "txtMB"
-                               << "12345678"
-                               << "123456";
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("stored"); // -1: none
+        QTest::newRow("txt_Level3: two digits at most") << "txt_Level3"
+                                                        << "805"
+                                                        << "80" << 80;
+        QTest::newRow("Text1: four digits at most") << "Text1"
+                                                    << "102400"
+                                                    << "1024" << 1024;
+        QTest::newRow("letters and signs are not taken") << "Text1"
+                                                         << "-1a2,5"
+                                                         << "125" << 125;
+        QTest::newRow("leading zero stays as typed") << "txt_Level3"
+                                                     << "05"
+                                                     << "05" << 5;
+        QTest::newRow("emptied field holds no number") << "Text1"
+                                                       << ""
+                                                       << "" << -1;
     }
 
     void typingWritesTheState() {
         QFETCH(QString, name);
         QFETCH(QString, typed);
-        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        QFETCH(int, stored);
         MainWindowFixture f;
         auto* edit = f.window->findChild<QLineEdit*>(name);
         edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
         QTest::keyClicks(edit, typed);
-        const QString state = name == QStringLiteral("txt_Level3") ? f.state.txt_Level3()
-                              : name == QStringLiteral("Text1")    ? f.state.Text1()
-                                                                   : f.state.txtMB();
-        QCOMPARE(state, stored);
+        const auto state =
+            name == QStringLiteral("txt_Level3") ? f.state.txt_Level3() : f.state.Text1();
+        QCOMPARE(edit->text(), shown);
+        QCOMPARE(state, stored < 0 ? std::nullopt : std::optional<int>(stored));
         QCOMPARE(f.state.Check1(), 1);
+    }
+
+    void typingTxtMBWritesItsText() {
+        MainWindowFixture f;
+        auto* edit = f.find<QLineEdit>("txtMB");
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("12345678"));
+        QCOMPARE(f.state.txtMB(), QStringLiteral("123456"));
     }
 
     void stateShowsInTheFields() {
         MainWindowFixture f;
-        f.state.setTxt_Level3(QStringLiteral("80"));
-        f.state.setText1(QStringLiteral("1024"));
-        f.state.setCheck2(1);
-        f.state.setCheck3(2);
+        // Settings as a loaded options file sets them, the emergency level's included: only an
+        // edit in the window clears Check1.
+        Settings loaded;
+        loaded.txt_Level1 = 5;
+        loaded.txt_Level3 = 80;
+        loaded.Text1 = 1024;
+        loaded.Check2 = 1;
+        loaded.Check3 = 2;
+        f.state.setSettings(loaded);
+        QCOMPARE(f.find<QLineEdit>("txt_Level1")->text(), QStringLiteral("5"));
         QCOMPARE(f.find<QLineEdit>("txt_Level3")->text(), QStringLiteral("80"));
         QCOMPARE(f.find<QLineEdit>("Text1")->text(), QStringLiteral("1024"));
+        QCOMPARE(f.find<QCheckBox>("Check1")->checkState(), Qt::Checked);
         QCOMPARE(f.find<QCheckBox>("Check2")->checkState(), Qt::Checked);
         QCOMPARE(f.find<QCheckBox>("Check3")->checkState(), Qt::PartiallyChecked);
-        // A level set by the program clears Check1 as typing does.
-        f.state.setTxt_Level1(QStringLiteral("5"));
-        QCOMPARE(f.find<QLineEdit>("txt_Level1")->text(), QStringLiteral("5"));
-        QVERIFY(!f.find<QCheckBox>("Check1")->isChecked());
+        // A number wider than the field (from a file edited by hand) is shown whole.
+        f.state.setText1(-1234);
+        QCOMPARE(f.find<QLineEdit>("Text1")->text(), QStringLiteral("-1234"));
+        f.state.setText1(std::nullopt);
+        QCOMPARE(f.find<QLineEdit>("Text1")->text(), QString());
     }
 
     void longTextFromTheProgramIsShownWhole() {

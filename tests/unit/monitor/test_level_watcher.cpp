@@ -1,7 +1,5 @@
-#include "LocaleScope.h"
 #include "RunHarness.h"
 
-#include <QLocale>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -13,6 +11,13 @@ Q_DECLARE_METATYPE(tavlin::TrayPicture)
 namespace {
 const QString kBlank = QStringLiteral("   ");
 constexpr std::int64_t RefusalPause = LevelWatcher::RefusalPauseMs;
+
+/// A level as its field holds it: a number, or none for an empty field.
+std::optional<int> setting(const QString& text) {
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    return ok ? std::optional<int>(value) : std::nullopt;
+}
 
 /// A harness whose rows hold a sample of `load` % and whose watcher records its requests
 /// instead of running them, so that single evaluations can be looked at.
@@ -59,9 +64,9 @@ private slots:
         QTest::newRow("empty emergency field counts as reached")
             << 10 << ""
             << "70" << 90 << TrayPicture::Red << 1 << "L64";
-        QTest::newRow("letters in the emergency field")
-            << 10 << "abc"
-            << "70" << 90 << TrayPicture::Red << 1 << "L64";
+        QTest::newRow("optimal level above 100 is never reached")
+            << 0 << "30"
+            << "101" << 100 << TrayPicture::Yellow << 2 << "";
         QTest::newRow("empty optimal field counts as reached")
             << 60 << "30"
             << "" << 40 << TrayPicture::Green << 3 << "L65";
@@ -90,8 +95,8 @@ private slots:
         QFETCH(int, flag);
         QFETCH(QString, levelEntry);
         WatcherHarness w(load);
-        w.h.state.setTxt_Level1(level1);
-        w.h.state.setTxt_Level3(level3);
+        w.h.state.setTxt_Level1(setting(level1));
+        w.h.state.setTxt_Level3(setting(level3));
         w.h.state.setCheck1(0);
 
         QSignalSpy freeChanged(&w.watcher, &LevelWatcher::freePercentChanged);
@@ -114,81 +119,6 @@ private slots:
                      qPrintable(w.h.log.entries().at(1)));
         }
         QCOMPARE(w.requests, 0);
-    }
-
-    void typedLevels_data() {
-        // The level fields hold what the user typed; each evaluation reads them afresh.
-        QTest::addColumn<QString>("locale");
-        QTest::addColumn<int>("load");
-        QTest::addColumn<QString>("level1");
-        QTest::addColumn<QString>("level3");
-        QTest::addColumn<TrayPicture>("picture");
-        QTest::newRow("blanks around the emergency level") << "en_US" << 70 << " 30 "
-                                                           << "70" << TrayPicture::Red;
-        QTest::newRow("blank inside the emergency level: no number, reached")
-            << "en_US" << 10 << "3 0"
-            << "70" << TrayPicture::Red;
-        QTest::newRow("plus sign") << "en_US" << 70 << "+30"
-                                   << "70" << TrayPicture::Red;
-        QTest::newRow("negative emergency level is never reached") << "en_US" << 95 << "-5"
-                                                                   << "70" << TrayPicture::Yellow;
-        QTest::newRow("decimal point, at or below") << "en_US" << 70 << "30.5"
-                                                    << "70" << TrayPicture::Red;
-        QTest::newRow("decimal point, above") << "en_US" << 69 << "30.5"
-                                              << "70" << TrayPicture::Yellow;
-        QTest::newRow("decimal comma where the point is the separator: reached")
-            << "en_US" << 10 << "30,5"
-            << "70" << TrayPicture::Red;
-        QTest::newRow("decimal comma of the locale, above") << "de_DE" << 69 << "30,5"
-                                                            << "70" << TrayPicture::Yellow;
-        QTest::newRow("decimal point where the comma is the separator: reached")
-            << "de_DE" << 10 << "30.5"
-            << "70" << TrayPicture::Red;
-        QTest::newRow("huge emergency level") << "en_US" << 10 << "99999999999999999999"
-                                              << "70" << TrayPicture::Red;
-        QTest::newRow("huge optimal level is never reached")
-            << "en_US" << 10 << "30"
-            << "99999999999999999999" << TrayPicture::Yellow;
-        QTest::newRow("letter in the optimal level: reached") << "en_US" << 50 << "30"
-                                                              << "7O" << TrayPicture::Green;
-        QTest::newRow("optimal level with a decimal point, below") << "en_US" << 30 << "30"
-                                                                   << "70.5" << TrayPicture::Yellow;
-        QTest::newRow("optimal level with the locale's decimal comma, reached")
-            << "de_DE" << 30 << "30"
-            << "69,5" << TrayPicture::Green;
-    }
-    void typedLevels() {
-        QFETCH(QString, locale);
-        QFETCH(int, load);
-        QFETCH(QString, level1);
-        QFETCH(QString, level3);
-        QFETCH(TrayPicture, picture);
-        const LocaleScope scope{QLocale(locale)};
-        WatcherHarness w(load);
-        w.h.state.setTxt_Level1(level1);
-        w.h.state.setTxt_Level3(level3);
-        w.h.state.setCheck1(0);
-
-        w.watcher.evaluate();
-
-        QCOMPARE(w.watcher.ProgressBar2(), 100 - load);
-        QCOMPARE(w.h.tray.pictures, std::vector<TrayPicture>{picture});
-        const int flag = picture == TrayPicture::Red      ? AppState::Emergency
-                         : picture == TrayPicture::Yellow ? AppState::Between
-                                                          : AppState::Optimal;
-        QCOMPARE(w.h.state.LevelFlag, flag);
-    }
-
-    void levelReadAgainWhenTheLocaleChanges() {
-        // "30,5" is no number with a decimal point, and 30.5 with a decimal comma.
-        WatcherHarness w(69);
-        w.h.state.setTxt_Level1(QStringLiteral("30,5"));
-        w.h.state.setCheck1(0);
-        w.watcher.evaluate();
-        const LocaleScope scope{QLocale(QLocale::German, QLocale::Germany)};
-        w.watcher.evaluate();
-        QCOMPARE(w.h.tray.pictures,
-                 std::vector<TrayPicture>({TrayPicture::Red, TrayPicture::Yellow}));
     }
 
     void repeatedEvaluation_data() {

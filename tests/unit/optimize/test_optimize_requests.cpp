@@ -109,36 +109,20 @@ private slots:
         QVERIFY(h.timerGraph.isActive());
     }
 
-    void emergencyRequestWithoutNumber_data() {
-        QTest::addColumn<QString>("locale");
-        QTest::addColumn<QString>("text1");
+    void emergencyRequestWithoutSize_data() {
+        QTest::addColumn<bool>("emptyText1");
         QTest::addColumn<bool>("sampled");
-        QTest::newRow("Text1 empty") << "en_US"
-                                     << "" << true;
-        QTest::newRow("Text1 letters") << "en_US"
-                                       << "abc" << true;
-        QTest::newRow("Text1 blanks only") << "en_US"
-                                           << "    " << true;
-        QTest::newRow("Text1 blank inside the number") << "en_US"
-                                                       << "2 56" << true;
-        QTest::newRow("Text1 sign alone") << "en_US"
-                                          << "+" << true;
-        QTest::newRow("Text1 decimal comma where the point is the separator") << "en_US"
-                                                                              << "0,5" << true;
-        QTest::newRow("Text1 decimal point where the comma is the separator") << "de_DE"
-                                                                              << "0.5" << true;
-        QTest::newRow("row 2 before the first sample") << "en_US"
-                                                       << "256" << false;
+        QTest::newRow("Text1 empty") << true << true;
+        QTest::newRow("row 2 before the first sample") << false << false;
     }
-    void emergencyRequestWithoutNumber() {
-        QFETCH(QString, locale);
-        QFETCH(QString, text1);
+    void emergencyRequestWithoutSize() {
+        QFETCH(bool, emptyText1);
         QFETCH(bool, sampled);
-        const LocaleScope scope{QLocale(locale)};
         RunHarness h;
         if (sampled)
             h.sample(57, 100 * MB);
-        h.state.setText1(text1);
+        if (emptyText1)
+            h.state.setText1(std::nullopt);
 
         QVERIFY(!h.requests.FreeMemory());
 
@@ -148,52 +132,19 @@ private slots:
         QVERIFY(h.timerGraph.isActive());
     }
 
-    void emergencyRequestBelowOneMB_data() {
-        QTest::addColumn<QString>("locale");
-        QTest::addColumn<QString>("text1");
+    void emergencyRequestAddsText1_data() {
+        QTest::addColumn<int>("text1");
         QTest::addColumn<QString>("txtMB");
-        QTest::newRow("en_US") << "en_US"
-                               << "0.5"
-                               << "100.5";
-        QTest::newRow("de_DE") << "de_DE"
-                               << "0,5"
-                               << "100,5";
+        QTest::addColumn<QString>("lastEntry");
+        // A block of exactly the available memory frees nothing.
+        QTest::newRow("nothing added") << 0 << "100"
+                                       << "L91";
+        // Less than what is free (only a file edited by hand holds a negative size).
+        QTest::newRow("negative") << -256 << "-156"
+                                  << "L90";
     }
-    void emergencyRequestBelowOneMB() {
-        // The sum keeps its fraction; the run reads it back, halves to even, and finds a
-        // block of exactly the available memory.
-        QFETCH(QString, locale);
-        QFETCH(QString, text1);
-        QFETCH(QString, txtMB);
-        const LocaleScope scope{QLocale(locale)};
-        RunHarness h;
-        h.sample(57, 100 * MB);
-        h.state.setText1(text1);
-        QVERIFY(h.requests.FreeMemory());
-        QCOMPARE(h.state.txtMB(), txtMB);
-        QCOMPARE(h.log.entries().last(), QStringLiteral("L91"));
-    }
-
-    void emergencyRequestReadsText1_data() {
-        QTest::addColumn<QString>("text1");
-        QTest::addColumn<QString>("txtMB");
-        QTest::addColumn<QString>("lastEntry"); // empty: the run ends silently
-        QTest::newRow("blanks around the number") << " 256"
-                                                  << "356"
-                                                  << "L61 57 %";
-        QTest::newRow("plus sign") << "+256"
-                                   << "356"
-                                   << "L61 57 %";
-        // Less than what is free: the block amounts to no memory.
-        QTest::newRow("minus sign") << "-256"
-                                    << "-156"
-                                    << "L90";
-        QTest::newRow("huge number") << "1e30"
-                                     << "1000000000000000000000000000000"
-                                     << "";
-    }
-    void emergencyRequestReadsText1() {
-        QFETCH(QString, text1);
+    void emergencyRequestAddsText1() {
+        QFETCH(int, text1);
         QFETCH(QString, txtMB);
         QFETCH(QString, lastEntry);
         RunHarness h;
@@ -204,7 +155,7 @@ private slots:
         QVERIFY(h.requests.FreeMemory());
 
         QCOMPARE(h.state.txtMB(), txtMB);
-        QCOMPARE(h.log.entries().isEmpty() ? QString() : h.log.entries().last(), lastEntry);
+        QCOMPARE(h.log.entries().last(), lastEntry);
         QVERIFY(h.timerGraph.isActive());
         QVERIFY(h.fake.liveBlocks().empty());
     }

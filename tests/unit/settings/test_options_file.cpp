@@ -43,24 +43,25 @@ void loadTable(LanguageTable& table, const QString& dir, int lineCount = 130) {
     table.Set_Language(dir);
 }
 
-struct Settings {
-    QString level1, level3, text1;
-    int check1, check2, check3;
-};
-
-Settings settingsOf(const AppState& state) {
-    return {state.txt_Level1(), state.txt_Level3(), state.Text1(),
-            state.Check1(),     state.Check2(),     state.Check3()};
+Settings settingsOf(int level1, int level3, int text1, int check1, int check2, int check3) {
+    Settings settings;
+    settings.txt_Level1 = level1;
+    settings.txt_Level3 = level3;
+    settings.Text1 = text1;
+    settings.Check1 = check1;
+    settings.Check2 = check2;
+    settings.Check3 = check3;
+    return settings;
 }
 
 void compareSettings(const AppState& state, const Settings& expected) {
-    const Settings actual = settingsOf(state);
-    QCOMPARE(actual.level1, expected.level1);
-    QCOMPARE(actual.level3, expected.level3);
-    QCOMPARE(actual.text1, expected.text1);
-    QCOMPARE(actual.check1, expected.check1);
-    QCOMPARE(actual.check2, expected.check2);
-    QCOMPARE(actual.check3, expected.check3);
+    const Settings& actual = state.settings();
+    QCOMPARE(actual.txt_Level1, expected.txt_Level1);
+    QCOMPARE(actual.txt_Level3, expected.txt_Level3);
+    QCOMPARE(actual.Text1, expected.Text1);
+    QCOMPARE(actual.Check1, expected.Check1);
+    QCOMPARE(actual.Check2, expected.Check2);
+    QCOMPARE(actual.Check3, expected.Check3);
 }
 
 #ifdef Q_OS_LINUX
@@ -95,9 +96,8 @@ private slots:
         QTemporaryDir dir;
         LanguageTable table;
         loadTable(table, dir.path());
-        AppState saved;
         RecordingMessages messages;
-        Options_Save(saved, table, messages, dir.path());
+        QVERIFY(Options_Save(Settings{}, table, messages, dir.path()));
 
         QCOMPARE(readFile(dir.filePath("TAVLIN.INI")), kStartLine);
         QCOMPARE(messages.boxes.size(), 1u);
@@ -115,104 +115,93 @@ private slots:
         QTemporaryDir dir;
         LanguageTable table;
         loadTable(table, dir.path());
-        AppState saved;
-        saved.setTxt_Level1("5");
-        saved.setTxt_Level3("80");
-        saved.setText1("1024");
-        saved.setCheck1(1); // after the level: its change cleared the flag
-        saved.setCheck3(1);
+        const Settings saved = settingsOf(5, 80, 1024, 1, 0, 1);
         RecordingMessages messages;
-        Options_Save(saved, table, messages, dir.path());
+        QVERIFY(Options_Save(saved, table, messages, dir.path()));
         QCOMPARE(readFile(dir.filePath("TAVLIN.INI")), QByteArray("00110050801024\r\n"));
 
         // A restart: the window starts with the start values, then loads the file.
         AppState loaded;
         Options_Load(loaded, dir.path());
-        // Check1 was applied first, then the level changed from "30" to "5" and cleared it.
-        compareSettings(loaded, {"5", "80", "1024", 0, 0, 1});
+        compareSettings(loaded, saved);
+    }
+
+    void automaticRunsSurviveARestart_data() {
+        QTest::addColumn<int>("level1");
+        QTest::addColumn<int>("check1");
+        for (const int level : {5, 25, 30, 99}) {
+            for (const int check : {0, 1})
+                QTest::addRow("level %d, Check1 %d", level, check) << level << check;
+        }
+    }
+
+    void automaticRunsSurviveARestart() {
+        QFETCH(int, level1);
+        QFETCH(int, check1);
+        QTemporaryDir dir;
+        LanguageTable table;
+        loadTable(table, dir.path());
+        Settings saved;
+        saved.txt_Level1 = level1;
+        saved.Check1 = check1;
+        RecordingMessages messages;
+        QVERIFY(Options_Save(saved, table, messages, dir.path()));
+
+        AppState loaded;
+        Options_Load(loaded, dir.path());
+        QCOMPARE(loaded.txt_Level1(), std::optional<int>(level1));
+        QCOMPARE(loaded.Check1(), check1);
     }
 
     void load_data() {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("locale");
-        QTest::addColumn<QString>("level1");
-        QTest::addColumn<QString>("level3");
-        QTest::addColumn<QString>("text1");
+        QTest::addColumn<int>("level1");
+        QTest::addColumn<int>("level3");
+        QTest::addColumn<int>("text1");
         QTest::addColumn<int>("check1");
         QTest::addColumn<int>("check2");
         QTest::addColumn<int>("check3");
-        // Rows give the settings after loading into a window holding the start values.
+        // Rows give the settings after loading into a window holding the start values; Check1
+        // is the file's whatever the levels are.
         QTest::newRow("several lines: the last counts")
-            << QByteArray("01210200500999\r\n00010300650128\r\n") << "en_US"
-            << "30"
-            << "65"
-            << "128" << 1 << 0 << 0;
-        QTest::newRow("lines ended by LF alone")
-            << QByteArray("01210200500999\n00010300650128\n") << "en_US"
-            << "30"
-            << "65"
-            << "128" << 1 << 0 << 0;
+            << QByteArray("01210200500999\r\n00010300650128\r\n") << "en_US" << 30 << 65 << 128 << 1
+            << 0 << 0;
+        QTest::newRow("lines ended by LF alone") << QByteArray("01210200500999\n00010300650128\n")
+                                                 << "en_US" << 30 << 65 << 128 << 1 << 0 << 0;
         QTest::newRow("last line without line end")
-            << QByteArray("01210200500999\r\n00010300650128") << "en_US"
-            << "30"
-            << "65"
-            << "128" << 1 << 0 << 0;
-        QTest::newRow("empty last line") << QByteArray("00110050801024\r\n\r\n") << "en_US"
-                                         << "0"
-                                         << "0"
-                                         << "0" << 0 << 0 << 0;
-        QTest::newRow("empty file") << QByteArray() << "en_US"
-                                    << "0"
-                                    << "0"
-                                    << "0" << 0 << 0 << 0;
-        QTest::newRow("letters in a level field") << QByteArray("00010ab0700256\r\n") << "en_US"
-                                                  << "0"
-                                                  << "70"
-                                                  << "256" << 0 << 0 << 0;
+            << QByteArray("01210200500999\r\n00010300650128") << "en_US" << 30 << 65 << 128 << 1
+            << 0 << 0;
+        QTest::newRow("empty last line: flags keep their values")
+            << QByteArray("00110050801024\r\n\r\n") << "en_US" << 0 << 0 << 0 << 1 << 0 << 0;
+        QTest::newRow("empty file") << QByteArray() << "en_US" << 0 << 0 << 0 << 1 << 0 << 0;
+        QTest::newRow("letters in a level field")
+            << QByteArray("00010ab0700256\r\n") << "en_US" << 0 << 70 << 256 << 1 << 0 << 0;
         QTest::newRow("short line: greyed flag, missing numbers")
-            << QByteArray("0121\r\n") << "en_US"
-            << "0"
-            << "0"
-            << "0" << 0 << 1 << 2;
+            << QByteArray("0121\r\n") << "en_US" << 0 << 0 << 0 << 1 << 1 << 2;
         QTest::newRow("flags that are no check state keep their value")
-            << QByteArray("03x9030070 256\r\n") << "en_US"
-            << "30"
-            << "70"
-            << "256" << 1 << 0 << 0;
+            << QByteArray("03x9030070 256\r\n") << "en_US" << 30 << 70 << 256 << 1 << 0 << 0;
         QTest::newRow("halves go to the even neighbour")
-            << QByteArray("00012.53.5-1.5\r\n") << "en_US"
-            << "2"
-            << "4"
-            << "-2" << 0 << 0 << 0;
-        QTest::newRow("decimal comma of the locale") << QByteArray("00012,53,5-1,5\r\n") << "de_DE"
-                                                     << "2"
-                                                     << "4"
-                                                     << "-2" << 0 << 0 << 0;
-        QTest::newRow("emergency level 30 keeps the loaded flag")
-            << QByteArray("00000300700256\r\n") << "en_US"
-            << "30"
-            << "70"
-            << "256" << 0 << 0 << 0;
+            << QByteArray("00012.53.5-1.5\r\n") << "en_US" << 2 << 4 << -2 << 1 << 0 << 0;
+        QTest::newRow("decimal comma of the locale")
+            << QByteArray("00012,53,5-1,5\r\n") << "de_DE" << 2 << 4 << -2 << 1 << 0 << 0;
+        QTest::newRow("Check1 off in the file")
+            << QByteArray("00000300700256\r\n") << "en_US" << 30 << 70 << 256 << 0 << 0 << 0;
         // Only the first 14 characters of the line are fields; the rest is never read.
-        QTest::newRow("a line of 1 MB")
-            << QByteArray("00010300700256") + QByteArray(1 << 20, '9') << "en_US"
-            << "30"
-            << "70"
-            << "256" << 1 << 0 << 0;
+        QTest::newRow("a line of 1 MB") << QByteArray("00010300700256") + QByteArray(1 << 20, '9')
+                                        << "en_US" << 30 << 70 << 256 << 1 << 0 << 0;
         // A picture saved under the name: its last "line" is the bytes after its last CR.
         const char png[] = "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\x01\0\0\0\x01\0\x08\x06\0\0\0";
-        QTest::newRow("binary") << QByteArray(png, sizeof png - 1) << "en_US"
-                                << "0"
-                                << "0"
-                                << "0" << 0 << 0 << 0;
+        QTest::newRow("binary") << QByteArray(png, sizeof png - 1) << "en_US" << 0 << 0 << 0 << 1
+                                << 0 << 0;
     }
 
     void load() {
         QFETCH(QByteArray, content);
         QFETCH(QString, locale);
-        QFETCH(QString, level1);
-        QFETCH(QString, level3);
-        QFETCH(QString, text1);
+        QFETCH(int, level1);
+        QFETCH(int, level3);
+        QFETCH(int, text1);
         QFETCH(int, check1);
         QFETCH(int, check2);
         QFETCH(int, check3);
@@ -223,7 +212,7 @@ private slots:
             const LocaleScope scope{QLocale(locale)};
             Options_Load(state, dir.path());
         }
-        compareSettings(state, {level1, level3, text1, check1, check2, check3});
+        compareSettings(state, settingsOf(level1, level3, text1, check1, check2, check3));
     }
 
     void missingFileKeepsTheStartValues() {
@@ -232,7 +221,7 @@ private slots:
         QSignalSpy changes(&state, &AppState::fieldChanged);
         Options_Load(state, dir.path());
         QCOMPARE(changes.count(), 0);
-        compareSettings(state, {"30", "70", "256", 1, 0, 0});
+        compareSettings(state, Settings{});
     }
 
     void notAnOrdinaryFileKeepsTheStartValues_data() {
@@ -266,12 +255,12 @@ private slots:
         QVERIFY(writeFile(dir.filePath("tavlin.ini"), "00100250650512\r\n"));
         AppState state;
         Options_Load(state, dir.path());
-        QCOMPARE(state.txt_Level1(), QStringLiteral("25"));
+        QCOMPARE(state.txt_Level1(), std::optional<int>(25));
 
         LanguageTable table;
         loadTable(table, dir.path());
         RecordingMessages messages;
-        Options_Save(state, table, messages, dir.path());
+        Options_Save(state.settings(), table, messages, dir.path());
         // The file found is replaced; no second file beside it.
         QCOMPARE(readFile(dir.filePath("tavlin.ini")), QByteArray("00100250650512\r\n"));
         QCOMPARE(QDir(dir.path()).entryList({"*.ini"}, QDir::Files | QDir::Dirs),
@@ -305,11 +294,11 @@ private slots:
             folder = dir.filePath("not-a-folder");
             oldPath = folder;
         } else if (failure == "empty level") {
-            state.setTxt_Level1("");
+            state.setTxt_Level1(std::nullopt);
         } else if (failure == "long level") {
-            state.setTxt_Level3("1000");
+            state.setTxt_Level3(1000);
         } else if (failure == "long extra") {
-            state.setText1("12345");
+            state.setText1(12345);
         }
         QVERIFY(writeFile(oldPath, old));
 
@@ -317,12 +306,12 @@ private slots:
         if (failure == "full") {
 #ifdef Q_OS_LINUX
             const FileSizeLimit limit(8);
-            Options_Save(state, table, messages, folder);
+            Options_Save(state.settings(), table, messages, folder);
 #else
             QSKIP("needs a per-process file size limit");
 #endif
         } else {
-            Options_Save(state, table, messages, folder);
+            Options_Save(state.settings(), table, messages, folder);
         }
 
         QCOMPARE(messages.boxes.size(), 1u);
@@ -352,11 +341,9 @@ private slots:
         // folder and the file belong no more than to any other.
         QCOMPARE(chmod(QFile::encodeName(dir.path()).constData(), readOnlyFile ? 0777 : 0555), 0);
         QCOMPARE(chmod(QFile::encodeName(dir.filePath("TAVLIN.INI")).constData(), 0444), 0);
-        const AppState state;
-
         const auto shown = runUnprivileged([&] {
             RecordingMessages messages;
-            Options_Save(state, table, messages, dir.path());
+            Options_Save(Settings{}, table, messages, dir.path());
             if (messages.boxes.size() != 1 || messages.boxes[0].icon != MessageIcon::Exclamation)
                 return 1;
             return messages.boxes[0].text == QLatin1String("Options not saved") ? 0 : 2;
@@ -376,9 +363,8 @@ private slots:
         LanguageTable table;
         loadTable(table, dir.path(), 60);
         table.SelectLine(7);
-        AppState state;
         RecordingMessages messages;
-        Options_Save(state, table, messages, dir.path());
+        Options_Save(Settings{}, table, messages, dir.path());
         // The file is written, so the save is confirmed, with the text the lookup gives.
         QCOMPARE(readFile(dir.filePath("TAVLIN.INI")), kStartLine);
         QCOMPARE(messages.boxes.size(), 1u);
@@ -386,18 +372,67 @@ private slots:
         QCOMPARE(messages.boxes[0].text, QStringLiteral("line 7"));
     }
 
-    void typedLevelsAreWrittenAsTheyStand() {
+    void savingIsAllOrNothing_data() {
+        QTest::addColumn<QString>("failure"); // "", "ini" or "login"
+        QTest::addColumn<int>("check2");
+        QTest::addColumn<bool>("hadFile");
+        for (const int check2 : {0, 1}) {
+            QTest::addRow("both written, Check2 %d", check2) << "" << check2 << true;
+            QTest::addRow("TAVLIN.INI cannot be written, Check2 %d", check2)
+                << "ini" << check2 << true;
+            QTest::addRow("start at login fails, Check2 %d", check2) << "login" << check2 << true;
+            QTest::addRow("start at login fails on the first save, Check2 %d", check2)
+                << "login" << check2 << false;
+        }
+    }
+
+    void savingIsAllOrNothing() {
+        QFETCH(QString, failure);
+        QFETCH(int, check2);
+        QFETCH(bool, hadFile);
         QTemporaryDir dir;
         LanguageTable table;
         loadTable(table, dir.path());
-        AppState state;
-        state.setTxt_Level1("ab");
+        // The previous save had the opposite start at login.
+        const QByteArray old = check2 ? "00000300700256\r\n" : "01000300700256\r\n";
+        QString folder = dir.path();
+        if (failure == "ini")
+            folder = dir.filePath("not-a-folder"); // a file: nobody can write in it
+        if (hadFile)
+            QVERIFY(writeFile(failure == "ini" ? folder : dir.filePath("TAVLIN.INI"), old));
+        bool startsAtLogin = check2 == 0;
+        int loginCalls = 0;
+        const auto startAtLogin = [&](bool enabled) {
+            ++loginCalls;
+            if (failure == "login")
+                return false;
+            startsAtLogin = enabled;
+            return true;
+        };
+        Settings settings;
+        settings.Check2 = check2;
         RecordingMessages messages;
-        Options_Save(state, table, messages, dir.path());
-        QCOMPARE(readFile(dir.filePath("TAVLIN.INI")), QByteArray("00000ab0700256\r\n"));
-        AppState loaded;
-        Options_Load(loaded, dir.path());
-        QCOMPARE(loaded.txt_Level1(), QStringLiteral("0"));
+
+        const bool saved = Options_Save(settings, table, messages, folder, startAtLogin);
+
+        QCOMPARE(saved, failure.isEmpty());
+        QCOMPARE(messages.boxes.size(), 1u);
+        QCOMPARE(messages.boxes[0].text,
+                 saved ? QStringLiteral("Options saved") : QStringLiteral("Options not saved"));
+        QCOMPARE(startsAtLogin, saved ? check2 == 1 : check2 == 0);
+        QCOMPARE(loginCalls, failure == "ini" ? 0 : 1);
+        const QString ini = failure == "ini" ? folder : dir.filePath("TAVLIN.INI");
+        if (saved)
+            QCOMPARE(readFile(ini).mid(1, 1), QByteArray::number(check2));
+        else if (hadFile)
+            QCOMPARE(readFile(ini), old);
+        else
+            QVERIFY(!QFileInfo::exists(ini));
+        // Nothing was left behind: no temporary file beside.
+        QCOMPARE(QDir(dir.path())
+                     .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
+                     .size(),
+                 qsizetype(hadFile || saved ? 2 : 1));
     }
 };
 
