@@ -15,6 +15,7 @@
 #include "ActivityLog.h"
 #include "AppState.h"
 #include "LanguageTable.h"
+#include "CommitMargin.h"
 #include "LinuxMemoryBlock.h"
 #include "LinuxMemoryServices.h"
 #include "MemorySampler.h"
@@ -111,7 +112,7 @@ struct Program {
 
 bool fitsHere(std::int64_t bytes) {
     LinuxMemoryServices system;
-    return LinuxMemoryBlock::commitFits(system.globalMemoryStatus(), bytes);
+    return commitFits(system.globalMemoryStatus(), bytes);
 }
 
 void optimizeRam(benchmark::State& st, std::int64_t mb) {

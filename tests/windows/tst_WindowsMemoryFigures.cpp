@@ -1,5 +1,4 @@
-// The Windows memory report in Tavlin's signed form, and the commit margin: pure functions,
-// tested on every system.
+// The Windows memory report in Tavlin's signed form: a pure function, tested on every system.
 #include "WindowsMemoryFigures.h"
 
 #include <gtest/gtest.h>
@@ -39,31 +38,6 @@ const ConversionCase kConversions[] = {
     {"load at 100", {100, 1, 0, 1, 0, 3, 3}, {100, 1, 0, 1, 0, 3, 3}},
 };
 
-struct MarginCase {
-    const char* name;
-    std::int64_t totalPhys;
-    std::int64_t availPageFile;
-    std::int64_t bytes;
-    bool fits;
-};
-
-// Below 2.5 GiB of physical memory the reserve is 256 MiB; above, 10 % of the memory.
-const MarginCase kMargins[] = {
-    {"small machine: 256 MiB kept", 1 * GiB, 2 * GiB, 2 * GiB - 256 * MiB, true},
-    {"small machine: one byte past", 1 * GiB, 2 * GiB, 2 * GiB - 256 * MiB + 1, false},
-    {"10 % equals 256 MiB", 2560 * MiB, 1 * GiB, 768 * MiB, true},
-    {"10 % equals 256 MiB, one byte past", 2560 * MiB, 1 * GiB, 768 * MiB + 1, false},
-    {"large machine: 10 % kept", 32 * GiB, 8 * GiB, 8 * GiB - 32 * GiB / 10, true},
-    {"large machine: one byte past", 32 * GiB, 8 * GiB, 8 * GiB - 32 * GiB / 10 + 1, false},
-    {"large machine: 256 MiB is not enough", 32 * GiB, 8 * GiB, 8 * GiB - 256 * MiB, false},
-    {"available commit below the reserve", 8 * GiB, 512 * MiB, 1, false},
-    {"available commit equal to the reserve", 1 * GiB, 256 * MiB, 1, false},
-    {"empty block", 8 * GiB, 8 * GiB, 0, false},
-    {"negative size", 8 * GiB, 8 * GiB, -1, false},
-    {"failed report (all zero)", 0, 0, 1, false},
-    {"largest size", 8 * GiB, kLargest, kLargest, false},
-};
-
 } // namespace
 
 TEST(WindowsMemoryFigures, ToMemoryStatus) {
@@ -77,15 +51,5 @@ TEST(WindowsMemoryFigures, ToMemoryStatus) {
         EXPECT_EQ(status.dwAvailPageFile, expected.dwAvailPageFile);
         EXPECT_EQ(status.dwTotalVirtual, expected.dwTotalVirtual);
         EXPECT_EQ(status.dwAvailVirtual, expected.dwAvailVirtual);
-    }
-}
-
-TEST(WindowsMemoryFigures, CommitFitsMargin) {
-    for (const auto& [name, totalPhys, availPageFile, bytes, fits] : kMargins) {
-        SCOPED_TRACE(name);
-        MemoryStatus status;
-        status.dwTotalPhys = totalPhys;
-        status.dwAvailPageFile = availPageFile;
-        EXPECT_EQ(tavlin::commitFitsMargin(status, bytes), fits);
     }
 }

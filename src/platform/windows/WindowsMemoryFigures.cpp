@@ -7,8 +7,6 @@ namespace tavlin {
 
 namespace {
 
-constexpr std::int64_t kMiB = 1024 * 1024;
-
 std::int64_t toSigned(std::uint64_t bytes) {
     constexpr auto largest = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
     return static_cast<std::int64_t>(std::min(bytes, largest));
@@ -26,15 +24,6 @@ MemoryStatus toMemoryStatus(const WindowsMemoryFigures& figures) {
     status.dwTotalVirtual = toSigned(figures.totalVirtual);
     status.dwAvailVirtual = toSigned(figures.availVirtual);
     return status;
-}
-
-std::int64_t commitReserve(const MemoryStatus& status) {
-    return std::max(256 * kMiB, status.dwTotalPhys / 10);
-}
-
-bool commitFitsMargin(const MemoryStatus& status, std::int64_t bytes) {
-    // Both figures are at least 0, so the difference cannot overflow.
-    return bytes > 0 && bytes <= status.dwAvailPageFile - commitReserve(status);
 }
 
 } // namespace tavlin

@@ -8,7 +8,7 @@ namespace tavlin {
 
 /// The figures of the Windows memory report (`MEMORYSTATUSEX`) as the system gives them:
 /// unsigned byte counts and the load in percent. Kept free of Windows headers, so that the
-/// conversion and the commit margin below build and are tested on every system.
+/// conversion below builds and is tested on every system.
 struct WindowsMemoryFigures {
     std::uint32_t memoryLoad = 0;    ///< dwMemoryLoad, percent of physical memory in use
     std::uint64_t totalPhys = 0;     ///< ullTotalPhys
@@ -23,15 +23,5 @@ struct WindowsMemoryFigures {
 /// 64-bit range (which no system reports today) stops at the largest signed value rather than
 /// turning negative; a load above 100 reads 100.
 MemoryStatus toMemoryStatus(const WindowsMemoryFigures& figures);
-
-/// The part of the available commit that a run leaves to other programs, in bytes:
-/// max(256 MiB, 10 % of physical memory).
-std::int64_t commitReserve(const MemoryStatus& status);
-
-/// Whether `bytes` may be committed under `status`: the block must be larger than 0 and fit in
-/// the available commit (dwAvailPageFile) less commitReserve(). Windows itself fails a commit
-/// only at its commit limit, and a program that takes the last of it makes every other
-/// program's allocations fail; with this margin a run never does.
-bool commitFitsMargin(const MemoryStatus& status, std::int64_t bytes);
 
 } // namespace tavlin

@@ -1,6 +1,6 @@
 #include "WindowsMemoryServices.h"
 
-#include "WindowsMemoryFigures.h"
+#include "CommitMargin.h"
 
 #include <cstring>
 #include <limits>
@@ -34,7 +34,7 @@ public:
     std::uintptr_t address() const override { return reinterpret_cast<std::uintptr_t>(m_base); }
 
     bool commit() override {
-        if (!m_base || !commitFitsMargin(m_services.globalMemoryStatus(), pageSpanBytes(m_bytes)))
+        if (!m_base || !commitFits(m_services.globalMemoryStatus(), pageSpanBytes(m_bytes)))
             return false;
         m_committed = ::VirtualAlloc(m_base, static_cast<SIZE_T>(m_bytes), MEM_COMMIT,
                                      kProtection) != nullptr;

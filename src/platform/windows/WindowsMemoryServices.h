@@ -8,7 +8,7 @@ namespace tavlin {
 /// granularity from GetSystemInfo, and blocks on VirtualAlloc / VirtualFree: reserved with
 /// MEM_RESERVE, committed read-write and uncached with MEM_COMMIT, decommitted and released
 /// at the end. A commit that would take the system's available commit below the reserve of
-/// commitFitsMargin() is refused before Windows sees it.
+/// commitFits() is refused before Windows sees it.
 ///
 /// Nothing throws. A failed memory report gives an all-zero status (and every commit is then
 /// refused). Keeps no state, so any thread may use it.
