@@ -44,6 +44,11 @@ figures_box() {
     controls | awk -F'|' '$1 == "label" && $2 ~ / Bytes$/ { print $6, $7, $8, $9; exit }'
 }
 
+# The kernel's first choice when memory runs out only while a run holds its block.
+oom_score() { cat "/proc/$TAV_PID/oom_score_adj"; }
+start_score=$(oom_score)
+[ "$start_score" != 1000 ] || fail "Tavlin is the kernel's first choice while it only watches"
+
 # --- A run of 2500 MB, far more than the group has free --------------------------------------
 # The size field: the only text field on screen while the details are shown.
 read -r fx fy fw fh <<<"$(controls | awk -F'|' '$1 == "text" { print $6, $7, $8, $9; exit }')"
@@ -57,6 +62,7 @@ go_pressed=$(date +%s.%N)
 wait_until 30 bash -c 'v=$(run_progress | cut -d" " -f1); [ -n "$v" ] && [ "$v" -gt 0 ]' ||
     fail "the run's progress bar did not move"
 read -r v1 max bx by bw bh <<<"$(run_progress)"
+[ "$(oom_score)" = 1000 ] || fail "the run's block does not make Tavlin the kernel's first choice ($(oom_score))"
 shot mid-run-1
 crop bar-1 "$bx" "$by" "$bw" "$bh"
 read -r gx gy gw gh <<<"$(figures_box)"
@@ -90,6 +96,7 @@ wait_until 10 bash -c '[ "$(size_field)" = 25009 ]' ||
 shot after-run
 running "$TAV_PID" || fail "Tavlin ended during the run"
 running "$HOLDER_PID" || fail "the busy program was ended"
+[ "$(oom_score)" = "$start_score" ] || fail "after the run the OOM score is $(oom_score), not $start_score"
 swapped_after_go=$(swapped_kib "$HOLDER_PID")
 [ "${swapped_after_go:-0}" -gt 0 ] || fail "none of the busy program's pages went to swap"
 

@@ -1,5 +1,7 @@
 #include "LinuxMemoryBlock.h"
 
+#include "CommitMargin.h"
+
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -9,24 +11,14 @@
 
 namespace tavlin {
 
-namespace {
-
-constexpr std::int64_t kMiB = 1024 * 1024;
-
-} // namespace
-
 std::int64_t LinuxMemoryBlock::pageSize() {
     const long size = ::sysconf(_SC_PAGESIZE);
     return size > 0 ? size : 4096;
 }
 
-bool LinuxMemoryBlock::commitFits(const MemoryStatus& status, std::int64_t bytes) {
-    const std::int64_t reserve = std::max(256 * kMiB, status.dwTotalPhys / 10);
-    return bytes > 0 && bytes <= status.dwAvailPageFile - reserve;
-}
-
 std::unique_ptr<LinuxMemoryBlock>
-LinuxMemoryBlock::reserve(std::int64_t bytes, std::function<MemoryStatus()> memoryStatus) {
+LinuxMemoryBlock::reserve(std::int64_t bytes, std::function<MemoryStatus()> memoryStatus,
+                          std::string procRoot) {
     const std::int64_t page = pageSize();
     if (bytes <= 0 || bytes > INT64_MAX - page)
         return nullptr;
@@ -37,12 +29,13 @@ LinuxMemoryBlock::reserve(std::int64_t bytes, std::function<MemoryStatus()> memo
     if (base == MAP_FAILED)
         return nullptr;
     return std::unique_ptr<LinuxMemoryBlock>(
-        new LinuxMemoryBlock(base, size, std::move(memoryStatus)));
+        new LinuxMemoryBlock(base, size, std::move(memoryStatus), std::move(procRoot)));
 }
 
 LinuxMemoryBlock::LinuxMemoryBlock(void* base, std::size_t bytes,
-                                   std::function<MemoryStatus()> memoryStatus)
-    : m_base(base), m_bytes(bytes), m_memoryStatus(std::move(memoryStatus)) {}
+                                   std::function<MemoryStatus()> memoryStatus, std::string procRoot)
+    : m_base(base), m_bytes(bytes), m_memoryStatus(std::move(memoryStatus)),
+      m_procRoot(std::move(procRoot)) {}
 
 LinuxMemoryBlock::~LinuxMemoryBlock() {
     release();
@@ -55,8 +48,13 @@ std::uintptr_t LinuxMemoryBlock::address() const {
 bool LinuxMemoryBlock::commit() {
     if (!m_base || !commitFits(m_memoryStatus(), static_cast<std::int64_t>(m_bytes)))
         return false;
-    if (::mprotect(m_base, m_bytes, PROT_READ | PROT_WRITE) != 0)
+    // Should memory still run out while the block is written, the kernel ends Tavlin and no
+    // other program. Failure to raise the score only loses that protection.
+    m_victim.emplace(m_procRoot);
+    if (::mprotect(m_base, m_bytes, PROT_READ | PROT_WRITE) != 0) {
+        m_victim.reset();
         return false;
+    }
 #ifdef MADV_HUGEPAGE
     // Only a hint: huge pages make writing a large block cheaper. Kernels without
     // transparent huge pages refuse it, which changes nothing else.
@@ -75,6 +73,7 @@ void LinuxMemoryBlock::release() {
         return;
     ::munmap(m_base, m_bytes);
     m_base = nullptr;
+    m_victim.reset();
 }
 
 } // namespace tavlin

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "MemoryServices.h"
+#include "OomVictim.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <string>
 
 namespace tavlin {
 
@@ -12,14 +15,16 @@ namespace tavlin {
 /// promises no memory, committed by making it read-write, released with munmap.
 ///
 /// Linux by default promises memory it may not have and lets the OOM killer end some program
-/// when it runs out; the commit is therefore checked first (commitFits), so that it fails as a
-/// commit does on Windows at the system's commit limit.
+/// when it runs out; the commit is therefore checked first (commitFits of CommitMargin.h), so that
+/// it fails as a commit does on Windows at the system's commit limit.
 class LinuxMemoryBlock final : public MemoryBlock {
 public:
     /// Reserves whole pages for `bytes` (> 0); null when mmap refuses. `memoryStatus` takes the
-    /// fresh report that the commit is checked against.
+    /// fresh report that the commit is checked against; `procRoot` stands for /proc, whose
+    /// oom_score_adj makes this process the kernel's first choice while the block is committed.
     static std::unique_ptr<LinuxMemoryBlock> reserve(std::int64_t bytes,
-                                                     std::function<MemoryStatus()> memoryStatus);
+                                                     std::function<MemoryStatus()> memoryStatus,
+                                                     std::string procRoot = "/proc");
     ~LinuxMemoryBlock() override;
 
     std::uintptr_t address() const override;
@@ -27,20 +32,18 @@ public:
     void write(std::int64_t offset, const void* source, std::size_t length) override;
     void release() override;
 
-    /// Whether a block of `bytes` may be committed under `status`: it must fit in available
-    /// memory plus free swap (dwAvailPageFile) less a safety reserve of max(256 MiB, 10 % of
-    /// dwTotalPhys), so that a run never costs another program its memory.
-    static bool commitFits(const MemoryStatus& status, std::int64_t bytes);
-
     /// The system's page size in bytes: mmap places and protects memory page by page.
     static std::int64_t pageSize();
 
 private:
-    LinuxMemoryBlock(void* base, std::size_t bytes, std::function<MemoryStatus()> memoryStatus);
+    LinuxMemoryBlock(void* base, std::size_t bytes, std::function<MemoryStatus()> memoryStatus,
+                     std::string procRoot);
 
     void* m_base;
     std::size_t m_bytes; ///< whole pages
     std::function<MemoryStatus()> m_memoryStatus;
+    std::string m_procRoot;
+    std::optional<OomVictim> m_victim; ///< while committed
 };
 
 } // namespace tavlin

@@ -7,7 +7,7 @@
 namespace tavlin {
 
 LinuxMemoryServices::LinuxMemoryServices(std::string procRoot, std::string sysRoot)
-    : m_report(std::move(procRoot), std::move(sysRoot)) {}
+    : m_procRoot(procRoot), m_report(std::move(procRoot), std::move(sysRoot)) {}
 
 MemoryStatus LinuxMemoryServices::globalMemoryStatus() {
     return m_report.read();
@@ -18,7 +18,8 @@ std::int64_t LinuxMemoryServices::allocationGranularity() {
 }
 
 std::unique_ptr<MemoryBlock> LinuxMemoryServices::reserveBlock(std::int64_t bytes) {
-    return LinuxMemoryBlock::reserve(bytes, [this] { return m_report.read(); });
+    return LinuxMemoryBlock::reserve(
+        bytes, [this] { return m_report.read(); }, m_procRoot);
 }
 
 } // namespace tavlin

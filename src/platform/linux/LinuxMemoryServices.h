@@ -24,6 +24,7 @@ public:
     std::unique_ptr<MemoryBlock> reserveBlock(std::int64_t bytes) override;
 
 private:
+    std::string m_procRoot;
     LinuxMemoryReport m_report;
 };
 

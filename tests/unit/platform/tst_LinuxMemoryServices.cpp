@@ -1,3 +1,4 @@
+#include "CommitMargin.h"
 #include "LinuxMemoryBlock.h"
 #include "LinuxMemoryServices.h"
 #include "MemInfoParser.h"
@@ -8,11 +9,17 @@
 
 #include <cstring>
 #include <limits>
+#include <sys/prctl.h>
+#include <unistd.h>
 
+using tavlin::commitFits;
 using tavlin::LinuxMemoryBlock;
 using tavlin::LinuxMemoryServices;
 using tavlin::MemoryBlock;
 using tavlin::MemoryStatus;
+using tavlin::test::readFile;
+using tavlin::test::runUnprivileged;
+using tavlin::test::writeFile;
 
 namespace {
 
@@ -81,6 +88,10 @@ private slots:
     void commitCheck_data();
     void commitCheck();
     void realBlockLifecycle();
+    void oomScoreIsRaisedOnlyWhileABlockIsCommitted_data();
+    void oomScoreIsRaisedOnlyWhileABlockIsCommitted();
+    void oomScoreOfATree_data();
+    void oomScoreOfATree();
     void sizesThatAreNoBlockAreRefused_data();
     void sizesThatAreNoBlockAreRefused();
 };
@@ -277,7 +288,7 @@ void TestLinuxMemoryServices::realBlockLifecycle() {
     const qint64 bytes = 1 * MiB;
     const qint64 page = services.allocationGranularity();
     const MemoryStatus status = services.globalMemoryStatus();
-    if (!LinuxMemoryBlock::commitFits(status, bytes))
+    if (!commitFits(status, bytes))
         QSKIP("this machine has too little memory free to commit 1 MiB safely");
 
     const std::unique_ptr<MemoryBlock> block = services.reserveBlock(bytes);
@@ -303,6 +314,72 @@ void TestLinuxMemoryServices::realBlockLifecycle() {
     QCOMPARE(mappingPermissions(base), QString());
     block->release(); // nothing left to give back
     QVERIFY(!block->commit());
+}
+
+void TestLinuxMemoryServices::oomScoreIsRaisedOnlyWhileABlockIsCommitted_data() {
+    QTest::addColumn<bool>("unprivileged");
+    QTest::newRow("as the user who runs the tests") << false;
+    // Without privilege a process may lower its score only back to a value it had.
+    QTest::newRow("as a user without privilege") << true;
+}
+
+void TestLinuxMemoryServices::oomScoreIsRaisedOnlyWhileABlockIsCommitted() {
+    QFETCH(bool, unprivileged);
+    const QString scoreFile = QStringLiteral("/proc/self/oom_score_adj");
+    if (readFile(scoreFile).trimmed() == "1000")
+        QSKIP("this test process already has the highest OOM score");
+    if (unprivileged && ::geteuid() != 0)
+        QSKIP("needs root to run a part of the test as another user");
+    // 0: the score went 'start, 1000 while committed, start' ; otherwise the step that failed.
+    const auto check = [&] {
+        // A process that changed its user is not dumpable, and its /proc files then belong
+        // to root; a program started as the user is dumpable.
+        if (unprivileged && ::prctl(PR_SET_DUMPABLE, 1) != 0)
+            return 5;
+        LinuxMemoryServices services; // the real /proc
+        const QByteArray start = readFile(scoreFile);
+        const std::unique_ptr<MemoryBlock> block = services.reserveBlock(pageSize());
+        if (!block || readFile(scoreFile) != start)
+            return 1;
+        if (!block->commit())
+            return 2;
+        if (readFile(scoreFile).trimmed() != "1000")
+            return 3;
+        block->release();
+        return readFile(scoreFile) == start ? 0 : 4;
+    };
+    if (unprivileged)
+        QCOMPARE(runUnprivileged(check), std::optional<int>(0));
+    else
+        QCOMPARE(check(), 0);
+}
+
+void TestLinuxMemoryServices::oomScoreOfATree_data() {
+    QTest::addColumn<QByteArray>("start");
+    QTest::newRow("0") << QByteArray("0\n");
+    QTest::newRow("a score the user lowered") << QByteArray("-500\n");
+}
+
+void TestLinuxMemoryServices::oomScoreOfATree() {
+    QFETCH(QByteArray, start);
+    QTemporaryDir dir;
+    QVERIFY(QDir().mkpath(dir.filePath("proc/self")));
+    QVERIFY(writeFile(dir.filePath("proc/meminfo"),
+                      "MemTotal: 4194304 kB\nMemAvailable: 3145728 kB\n"
+                      "SwapTotal: 0 kB\nSwapFree: 0 kB\n"));
+    const QString score = dir.filePath("proc/self/oom_score_adj");
+    QVERIFY(writeFile(score, start));
+    LinuxMemoryServices services(QFile::encodeName(dir.filePath("proc")).toStdString(),
+                                 QFile::encodeName(dir.filePath("sys")).toStdString());
+    {
+        const std::unique_ptr<MemoryBlock> block = services.reserveBlock(pageSize());
+        QVERIFY(block);
+        QCOMPARE(readFile(score), start);
+        QVERIFY(block->commit());
+        QCOMPARE(readFile(score), QByteArray("1000\n"));
+    }
+    // The block's end releases it, and the score is what it was.
+    QCOMPARE(readFile(score), start);
 }
 
 void TestLinuxMemoryServices::sizesThatAreNoBlockAreRefused_data() {

@@ -14,7 +14,7 @@ private slots:
     void parseKernelRelease_data();
     void parseKernelRelease();
     void runningKernelVersion();
-    void systemPlatformMakesTheProcessTheFirstOomVictim();
+    void systemPlatformLeavesTheOomScoreAlone();
 };
 
 void TestLinuxPlatform::parseKernelRelease_data() {
@@ -59,15 +59,15 @@ void TestLinuxPlatform::runningKernelVersion() {
     QCOMPARE(version.minor, expected.minorVersion());
 }
 
-void TestLinuxPlatform::systemPlatformMakesTheProcessTheFirstOomVictim() {
+void TestLinuxPlatform::systemPlatformLeavesTheOomScoreAlone() {
+    // Only a run's block makes Tavlin the kernel's first choice; the watching monitor is not.
     const QString scoreFile = QStringLiteral("/proc/self/oom_score_adj");
-    if (tavlin::test::readFile(scoreFile).trimmed() == "1000")
-        QSKIP("this test process already has the highest OOM score");
+    const QByteArray before = tavlin::test::readFile(scoreFile);
 
     const tavlin::Platform platform = tavlin::createSystemPlatform();
 
     QVERIFY(platform.memory && platform.instance && platform.os);
-    QCOMPARE(tavlin::test::readFile(scoreFile).trimmed(), QByteArray("1000"));
+    QCOMPARE(tavlin::test::readFile(scoreFile), before);
 }
 
 QTEST_GUILESS_MAIN(TestLinuxPlatform)
