@@ -68,9 +68,10 @@ OptimizeEngine::End OptimizeEngine::finish(const std::function<bool(Held&)>& run
     try {
         if (run(held))
             end = held.refused ? End::Refused : End::Completed;
-    } catch (const std::bad_alloc&) {
-        // Memory ran out (the fill buffer, or while the block is held): the run ends like
-        // any other failure, and the failure exit gives back what it holds.
+    } catch (...) {
+        // Memory ran out (the fill buffer, or while the block is held), no thread could be
+        // started for the work, or the progress failed: the run ends like any other failure,
+        // and the failure exit gives back what it holds. Nothing of a run ends the program.
         end = End::Failed;
     }
     if (end == End::Failed)

@@ -6,37 +6,81 @@
 #include <QTimer>
 
 #include <exception>
-#include <thread>
+#include <utility>
 
 namespace tavlin {
+
+namespace {
+
+WorkThread::Starter& starter() {
+    static WorkThread::Starter start;
+    return start;
+}
+
+std::thread startThread(std::function<void()> body) {
+    if (starter())
+        return starter()(std::move(body));
+    return std::thread(std::move(body));
+}
+
+} // namespace
+
+void WorkThread::setStarter(Starter start) {
+    starter() = std::move(start);
+}
 
 void WorkThread::run(const std::function<void()>& work, const std::function<void()>& poll,
                      int pollIntervalMs) {
     QEventLoop loop;
     QTimer progress;
     progress.setInterval(pollIntervalMs);
-    QObject::connect(&progress, &QTimer::timeout, &loop, [&poll] { poll(); });
-    std::exception_ptr error;
+    std::exception_ptr workError;
+    std::exception_ptr loopError;
+    QObject::connect(&progress, &QTimer::timeout, &loop, [&] {
+        // Nothing may unwind through the loop while the work writes into what this frame
+        // holds: a failed poll is kept, and the progress waits for the end.
+        if (loopError)
+            return;
+        try {
+            poll();
+        } catch (...) {
+            loopError = std::current_exception();
+            progress.stop();
+        }
+    });
     {
         const TimerHold hold(&progress);
-        std::thread worker([&] {
+        std::thread worker = startThread([&] {
             try {
                 work();
             } catch (...) {
-                error = std::current_exception();
+                workError = std::current_exception();
             }
             // Posted to the GUI thread, where the loop lives; a quit posted before the loop
             // runs is delivered by it.
             QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
         });
         progress.start();
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        try {
+            loop.exec(QEventLoop::ExcludeUserInputEvents);
+        } catch (...) {
+            // An event handler that threw: the work still ends before anything is unwound.
+            loopError = std::current_exception();
+        }
         worker.join();
         progress.stop();
     }
-    poll();
-    if (error)
-        std::rethrow_exception(error);
+    if (!loopError) {
+        try {
+            poll();
+        } catch (...) {
+            loopError = std::current_exception();
+        }
+    }
+    if (workError)
+        std::rethrow_exception(workError);
+    if (loopError)
+        std::rethrow_exception(loopError);
 }
 
 } // namespace tavlin

@@ -1,10 +1,15 @@
 #include "LocaleScope.h"
 #include "RunHarness.h"
+#include "WorkThread.h"
 
 #include <QLocale>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
+
+#include <stdexcept>
+#include <system_error>
 
 using namespace tavlin;
 using namespace tavlin::test;
@@ -385,25 +390,57 @@ private slots:
         QVERIFY(!h.panel.lblCantFreeVisible());
     }
 
-    void failureWhileCommittedReleasesTheBlock() {
-        // Memory runs out while the block is committed (here: right after the commit, on the
-        // work's thread). The run ends through the failure exit, which gives the block back and
-        // the pointer.
+    void everyFailureOfTheWorkEndsAsAFailedRun_data() {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QStringList>("journal");
+        const QStringList start{"Sample", "Reserve", "Repaint", "Busy"};
+        // Memory runs out right after the commit, on the work's thread.
+        QTest::newRow("memory runs out in the work")
+            << "bad_alloc" << start + QStringList{"Commit", "Release", "Default pointer"};
+        QTest::newRow("the work fails otherwise")
+            << "work" << start + QStringList{"Commit", "Release", "Default pointer"};
+        QTest::newRow("the progress fails")
+            << "poll" << start + QStringList{"Commit", "Move", "Release", "Default pointer"};
+        // Likeliest when memory is scarce, as for an emergency run.
+        QTest::newRow("no thread can be started")
+            << "thread" << start + QStringList{"Release", "Default pointer"};
+    }
+
+    void everyFailureOfTheWorkEndsAsAFailedRun() {
+        // The failure exit gives the block back and the pointer, the graph timer runs again,
+        // and the program goes on.
+        QFETCH(QString, failure);
+        QFETCH(QStringList, journal);
         RunHarness h;
         h.fake.setBacked(false);
         h.sample(57, 1 * MB);
         h.state.setTxtMB(QStringLiteral("2"));
         h.state.TrayOptimize = QStringLiteral("1");
         h.timerGraph.stop();
-        h.memory.onCall = [](const QString& call) {
-            if (call == QLatin1String("Commit"))
+        h.memory.onCall = [failure](const QString& call) {
+            if (call != QLatin1String("Commit"))
+                return;
+            if (failure == QLatin1String("bad_alloc"))
                 throw std::bad_alloc();
+            if (failure == QLatin1String("work"))
+                throw std::runtime_error("the block cannot be written");
         };
+        QObject::connect(&h.panel, &RunPanel::progressValueChanged, &h.panel, [failure](int value) {
+            // A progress of the work, not the bar's reset before and after.
+            if (failure == QLatin1String("poll") && value > 0)
+                throw std::runtime_error("the progress cannot be shown");
+        });
+        if (failure == QLatin1String("thread")) {
+            WorkThread::setStarter([](std::function<void()>) -> std::thread {
+                throw std::system_error(
+                    std::make_error_code(std::errc::resource_unavailable_try_again));
+            });
+        }
+        const auto restoreStarter = qScopeGuard([] { WorkThread::setStarter({}); });
 
-        h.requests.runTxtMB();
+        QCOMPARE(h.requests.runTxtMB(), OptimizeEngine::End::Failed);
 
-        QCOMPARE(h.journal, QStringList({"Sample", "Reserve", "Repaint", "Busy", "Commit",
-                                         "Release", "Default pointer"}));
+        QCOMPARE(h.journal, journal);
         QCOMPARE(h.fake.memoryCalls().back().address, h.fake.memoryCalls().at(0).address);
         QVERIFY(h.fake.liveBlocks().empty());
         QCOMPARE(h.log.entries().size(), 4);

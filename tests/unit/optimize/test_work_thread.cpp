@@ -1,6 +1,8 @@
 #include "WorkThread.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -8,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 
 using namespace tavlin;
@@ -101,6 +104,66 @@ private slots:
                                  WorkThread::run([] { throw std::runtime_error("out of memory"); },
                                                  [&] { polledAfter = true; }, 33));
         QVERIFY(polledAfter);
+    }
+
+    void failuresOfTheGuiThreadWaitForTheWork_data() {
+        QTest::addColumn<bool>("fromPoll"); // else from an event handler of the loop
+        QTest::newRow("the progress poll throws") << true;
+        QTest::newRow("an event handler throws") << false;
+    }
+
+    void failuresOfTheGuiThreadWaitForTheWork() {
+        // The work writes into what the caller holds: it must have ended before the exception
+        // leaves, or it would write into freed memory (and std::thread would end the program).
+        QFETCH(bool, fromPoll);
+        std::atomic<bool> release{false};
+        std::atomic<bool> ended{false};
+        int polls = 0;
+        QTimer handler;
+        handler.setSingleShot(true);
+        QObject::connect(&handler, &QTimer::timeout, [] { throw std::runtime_error("handler"); });
+        const auto work = [&] {
+            while (!release.load())
+                std::this_thread::sleep_for(1ms);
+            ended = true;
+        };
+        const auto poll = [&] {
+            ++polls;
+            if (fromPoll)
+                throw std::runtime_error("poll");
+        };
+        // Lets the work end a while after the failure: a thread of its own, not a timer, as
+        // timers are held while the work runs.
+        std::thread releaser([&] {
+            std::this_thread::sleep_for(200ms);
+            release = true;
+        });
+        if (!fromPoll) {
+            QMetaObject::invokeMethod(
+                &handler, [] { throw std::runtime_error("handler"); }, Qt::QueuedConnection);
+        }
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, WorkThread::run(work, poll, 10));
+        releaser.join();
+        QVERIFY(ended);
+        if (fromPoll)
+            QCOMPARE(polls, 1); // not called again once it failed
+    }
+
+    void noThreadToStart() {
+        WorkThread::setStarter([](std::function<void()>) -> std::thread {
+            throw std::system_error(
+                std::make_error_code(std::errc::resource_unavailable_try_again));
+        });
+        const auto restore = qScopeGuard([] { WorkThread::setStarter({}); });
+        bool worked = false;
+        QTimer timer;
+        timer.start(0);
+        QVERIFY_THROWS_EXCEPTION(std::system_error,
+                                 WorkThread::run([&] { worked = true; }, [] {}, 10));
+        QVERIFY(!worked);
+        // The timers held for the work run again.
+        QSignalSpy fired(&timer, &QTimer::timeout);
+        QVERIFY(fired.wait(1000));
     }
 };
 
