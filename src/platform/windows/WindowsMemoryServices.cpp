@@ -1,6 +1,7 @@
 #include "WindowsMemoryServices.h"
 
 #include "CommitMargin.h"
+#include "WindowsMemoryFigures.h"
 
 #include <cstring>
 #include <limits>
