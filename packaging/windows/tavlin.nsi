@@ -5,7 +5,13 @@
 ; does that. The user's data folder (%LOCALAPPDATA%\Tavlin) is the program's: the installer
 ; never touches it, so an upgrade keeps the user's language and options.
 ;
-; Defines: VERSION (x.y.z), VERSION4 (x.y.z.w), PUBLISHER, HOMEPAGE, EXE, LANG_DIR, LICENSE,
+; It runs elevated, so it starts nothing when it ends: Tavlin started from here would run as the
+; administrator who typed the password, and make its data folder and login start in that
+; profile. The languages are the files of the build's list (LANG_FILES), recorded in lang.files;
+; an upgrade and the uninstaller remove the recorded files and the folders they leave empty, and
+; nothing else, as the folder the user picked may hold other programs' files.
+;
+; Defines: VERSION (x.y.z), VERSION4 (x.y.z.w), PUBLISHER, HOMEPAGE, EXE, LANG_FILES, LICENSE,
 ; ICON, OUTFILE. Silent install and uninstall: /S.
 ; A 64-bit installer for a 64-bit program (and for Wine prefixes without 32-bit support).
 Target amd64-unicode
@@ -16,7 +22,9 @@ ManifestDPIAware true
 !include "MUI2.nsh"
 !include "FileFunc.nsh"
 !include "LogicLib.nsh"
+!include "TextFunc.nsh"
 !include "x64.nsh"
+!include "${LANG_FILES}"
 
 Name "Tavlin"
 OutFile "${OUTFILE}"
@@ -41,7 +49,6 @@ VIAddVersionKey "LegalCopyright" "GNU General Public License, version 3 or later
 !insertmacro MUI_PAGE_LICENSE "${LICENSE}"
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
-!define MUI_FINISHPAGE_RUN "$INSTDIR\tavlin.exe"
 !insertmacro MUI_PAGE_FINISH
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
@@ -68,6 +75,37 @@ VIAddVersionKey "LegalCopyright" "GNU General Public License, version 3 or later
     ${Loop}
 !macroend
 
+; Removes the language files that lang.files records, then each of their folders and the lang
+; folder when that left them empty, then the record itself.
+!macro RemoveRecordedLanguages un
+Function ${un}RemoveRecordedLanguages
+    ClearErrors
+    FileOpen $0 "$INSTDIR\lang.files" r
+    ${If} ${Errors}
+        Return
+    ${EndIf}
+    ${Do}
+        ClearErrors
+        FileRead $0 $1
+        ${If} ${Errors}
+            ${Break}
+        ${EndIf}
+        ${${un}TrimNewLines} "$1" $1
+        ${If} $1 == ""
+            ${Continue}
+        ${EndIf}
+        Delete "$INSTDIR\$1"
+        ${${un}GetParent} "$INSTDIR\$1" $2
+        RMDir "$2"
+    ${Loop}
+    FileClose $0
+    RMDir "$INSTDIR\lang"
+    Delete "$INSTDIR\lang.files"
+FunctionEnd
+!macroend
+!insertmacro RemoveRecordedLanguages ""
+!insertmacro RemoveRecordedLanguages "un."
+
 Function .onInit
     ${IfNot} ${RunningX64}
         MessageBox MB_OK|MB_ICONSTOP "Tavlin needs 64-bit Windows 10 or later." /SD IDOK
@@ -87,9 +125,10 @@ Section "Tavlin" SecMain
     File "/oname=tavlin.exe" "${EXE}"
     File "/oname=LICENSE.txt" "${LICENSE}"
     ; The languages are replaced as a whole, so that none of an older version's stay behind.
-    RMDir /r "$INSTDIR\lang"
-    SetOutPath "$INSTDIR\lang"
-    File /r "${LANG_DIR}\*.*"
+    Call RemoveRecordedLanguages
+    FileOpen $9 "$INSTDIR\lang.files" w
+    !insertmacro InstallLanguageFiles
+    FileClose $9
     SetOutPath "$INSTDIR"
     WriteUninstaller "$INSTDIR\uninstall.exe"
 
@@ -116,7 +155,7 @@ Section "Uninstall"
     !insertmacro WaitUntilTavlinIsClosed
     Delete "$INSTDIR\tavlin.exe"
     Delete "$INSTDIR\LICENSE.txt"
-    RMDir /r "$INSTDIR\lang"
+    Call un.RemoveRecordedLanguages
     Delete "$INSTDIR\uninstall.exe"
     RMDir "$INSTDIR"
 

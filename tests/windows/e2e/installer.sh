@@ -52,9 +52,15 @@ cmp -s "$PROGRAM_DIR/tavlin.exe" "$TAVLIN_EXE" || fail "the refused upgrade dama
 kill "$TAV_PID"
 wait_until 15 bash -c "! kill -0 $TAV_PID 2>/dev/null" || fail "Tavlin did not end"
 wineserver --wait
+# A file of an older release, recorded as installed, goes; a file the installer did not put
+# there stays.
 echo stale >"$PROGRAM_DIR/lang/English/Old.drv"
+printf 'lang\\English\\Old.drv\r\n' >>"$PROGRAM_DIR/lang.files"
+echo mine >"$PROGRAM_DIR/lang/English/Mine.txt"
 install || fail "the upgrade failed: $(cat "$WORK/setup.log")"
 [ ! -e "$PROGRAM_DIR/lang/English/Old.drv" ] || fail "the upgrade kept an old language file"
+[ -f "$PROGRAM_DIR/lang/English/Mine.txt" ] || fail "the upgrade removed a file it had not installed"
+rm "$PROGRAM_DIR/lang/English/Mine.txt"
 cmp -s "$DATA_DIR/LANGUAGE.DRV" "$TAVLIN_SOURCE_DIR/lang/English/English.drv" ||
     fail "the upgrade changed the user's language"
 [ "$(head -c 14 "$DATA_DIR/TAVLIN.INI")" = 00010300700256 ] || fail "the upgrade changed the options"
@@ -66,6 +72,25 @@ wait_until 60 bash -c "[ ! -e '$PROGRAM_DIR' ]" || fail "the program folder stay
 [ ! -e "$SHORTCUT" ] || fail "the shortcut stayed"
 [ -z "$(uninstall_value DisplayName)" ] || fail "the Apps & features entry stayed"
 [ -f "$DATA_DIR/LANGUAGE.DRV" ] || fail "the uninstaller removed the user's data"
+
+# Installed into a folder that holds another program's lang folder: the upgrade and the
+# uninstaller remove Tavlin's languages and leave the other program's.
+SHARED="$WINEPREFIX/drive_c/Shared"
+mkdir -p "$SHARED/lang/Other"
+echo other >"$SHARED/lang/Other/other.drv"
+echo other >"$SHARED/lang/readme.txt"
+for pass in install upgrade; do
+    wine "$TAVLIN_SETUP" /S /D=C:\\Shared >"$WORK/setup.log" 2>&1 || fail "the $pass into C:\\Shared failed"
+    [ -f "$SHARED/lang/English/English.drv" ] || fail "the $pass into C:\\Shared has no languages"
+    [ -f "$SHARED/lang/Other/other.drv" ] && [ -f "$SHARED/lang/readme.txt" ] ||
+        fail "the $pass removed another program's files: $(ls -R "$SHARED/lang")"
+done
+wine "C:\\Shared\\uninstall.exe" /S >"$WORK/uninstall.log" 2>&1 || fail "the uninstall from C:\\Shared failed"
+wait_until 60 bash -c "[ ! -e '$SHARED/tavlin.exe' ] && [ ! -e '$SHARED/lang/English' ]" ||
+    fail "the uninstaller left Tavlin's files: $(ls -R "$SHARED")"
+[ -f "$SHARED/lang/Other/other.drv" ] && [ -f "$SHARED/lang/readme.txt" ] ||
+    fail "the uninstaller removed another program's files: $(ls -R "$SHARED")"
+installer_reset
 
 # The zip, unpacked anywhere writable, runs in its own folder.
 unzip -q "$TAVLIN_ZIP" -d "$WORK/zip"
