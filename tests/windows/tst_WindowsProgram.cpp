@@ -3,9 +3,13 @@
 // language, and a save writes TAVLIN.INI and the user's Run key. Runs on Windows, or under Wine
 // on an X server.
 #include "MainWindow.h"
+#include "OptimizeEngine.h"
+#include "OptimizeRequests.h"
+#include "RunPanel.h"
 #include "Platform.h"
 #include "RecordingPorts.h"
 #include "TavlinApp.h"
+#include "ActivityLog.h"
 
 #include <QAbstractItemModel>
 #include <QCheckBox>
@@ -175,6 +179,46 @@ private slots:
         program.app->saveOptions();
         QVERIFY(program.options().startsWith("00010300700256"));
         QCOMPARE(runKeyValue(), QString());
+    }
+
+    // The next two need a machine whose memory a run can exceed in a test's time: under Wine,
+    // small-memory.sh gives it a /proc/meminfo of 768 MB available and 4 GB of swap.
+    void aTrayRunBeyondTheAvailableMemoryCompletes() {
+        if (qEnvironmentVariableIsEmpty("TAVLIN_SMALL_MEMORY"))
+            QSKIP("needs a machine with little memory available (tests/windows/small-memory.sh)");
+        // Automatic runs off: the machine is at its emergency level.
+        Program program(QByteArrayLiteral("00000300700256\r\n"));
+        QTRY_VERIFY(shownFigure(program.row(2)) > 0);
+        program.app->mainWindow().hide();
+        int progressShown = 0;
+        QObject::connect(&program.app->runPanel(), &RunPanel::progressValueChanged,
+                         &program.app->runPanel(), [&](int value) {
+                             if (value > 0)
+                                 ++progressShown;
+                         });
+        // 64 MB more than is available, from the tray menu: the window shows the run, then goes
+        // back to the tray.
+        program.app->requests().trayQuickSize(3);
+        QTRY_VERIFY_WITH_TIMEOUT(!program.app->engine().running(), 120000);
+        QCOMPARE(program.app->engine().lastEnd(), OptimizeEngine::End::Completed);
+        QVERIFY(progressShown > 0);
+        const QStringList entries = program.app->log().entries();
+        QVERIFY2(entries.filter(QStringLiteral("Optimisation finished:")).size() == 1,
+                 qPrintable(entries.join(QLatin1Char('\n'))));
+        QVERIFY(entries.last().startsWith(QStringLiteral("Memory load after:")));
+        QVERIFY(program.control<QLabel>("lblCantFree")->isHidden());
+        QTRY_VERIFY(!program.app->mainWindow().isVisible());
+    }
+
+    void aRunBeyondWhatThePageFileAllowsIsRefused() {
+        if (qEnvironmentVariableIsEmpty("TAVLIN_SMALL_MEMORY"))
+            QSKIP("needs a machine with little memory available (tests/windows/small-memory.sh)");
+        Program program(QByteArrayLiteral("00000300700256\r\n"));
+        // More than available memory and free page file together, yet within the address space.
+        program.go(QStringLiteral("6000"));
+        QTRY_COMPARE(program.control<QLabel>("lblCantFree")->text(),
+                     QStringLiteral("The memory block could not be reserved."));
+        QCOMPARE(program.app->engine().lastEnd(), OptimizeEngine::End::Refused);
     }
 
     void aSecondInstanceIsRefused() {
