@@ -19,7 +19,8 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 BUILD := build
 RUN_DIR := $(BUILD)/run
 
-.PHONY: all deps build test test-asan fuzz run clean windows test-windows package package-windows
+.PHONY: all deps deps-windows build test test-asan fuzz run clean windows test-windows package \
+        package-windows
 
 all: build
 
@@ -55,8 +56,10 @@ fuzz: deps
 # tavlin.exe, one static program for 64-bit Windows, cross-built with mingw-w64 against a static
 # Qt built from Debian's own source (tools/build-qt-windows.sh: about 30 minutes the first time,
 # then kept in ~/.cache/tavlin, or TAVLIN_QT_CACHE).
-windows:
+deps-windows:
 	@$(MAKE) --no-print-directory deps PACKAGES="$(WINDOWS_PACKAGES)"
+
+windows: deps-windows
 	bash tools/build-qt-windows.sh
 	cmake --preset windows -DTAVLIN_QT_WINDOWS="$$(bash tools/build-qt-windows.sh --prefix)"
 	cmake --build --preset windows
