@@ -102,16 +102,13 @@ printf '%s' "$toolchain_text" >"$work/toolchain.cmake"
 echo "build-qt-windows: building Qt $qt_version for Windows in $work (about 30 minutes on two cores)"
 
 # deb-src entries for the machine's own Debian entries (same suites, same keyring); only
-# Debian's archive is asked, never a third-party one.
-for f in /etc/apt/sources.list.d/*.sources; do
-    if [ -f "$f" ] && grep -q '^URIs:.*debian' "$f"; then
-        sed 's/^Types:.*/Types: deb-src/' "$f" >"$work/apt/sources.list.d/$(basename "$f")"
-    fi
-done
-if [ -f /etc/apt/sources.list ]; then
-    sed -n 's/^deb \(.*debian.*\)/deb-src \1/p' /etc/apt/sources.list >"$work/apt/sources.list"
-else
-    : >"$work/apt/sources.list"
+# Debian's archive is asked, never a third-party one (most have no source index, and apt-get
+# update would fail on it).
+: >"$work/apt/sources.list"
+if ! "$(dirname "$0")/apt-debian-sources.sh" /etc/apt/sources.list /etc/apt/sources.list.d/* \
+    >"$work/apt/sources.list.d/debian-src.sources"; then
+    echo "build-qt-windows: apt has no entry for Debian's archive to take the Qt source from" >&2
+    exit 1
 fi
 
 apt_private=(

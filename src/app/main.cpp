@@ -1,11 +1,39 @@
 #include "CommandLine.h"
 #include "DataFolder.h"
+#include "OutputRoute.h"
 #include "Platform.h"
 #include "TavlinApp.h"
 #include "Version.h"
 
+#ifdef Q_OS_WIN
+#include "WindowsConsole.h"
+#endif
+
 #include <QApplication>
 #include <QDir>
+
+namespace {
+
+/// Shows the text of a command line that does not start the program. On Windows Tavlin is a
+/// GUI program, whose standard streams go nowhere unless the caller redirected them: the text
+/// goes to the console it was started from, or into a message box when there is none.
+void showText(const tavlin::CommandLine& commandLine) {
+#ifdef Q_OS_WIN
+    namespace console = tavlin::WindowsConsole;
+    const bool error = commandLine.action() == tavlin::CommandLine::Action::Refuse;
+    const bool redirected =
+        console::redirected(error ? console::Stream::Error : console::Stream::Output);
+    const bool parentConsole = !redirected && console::attachParentConsole();
+    if (tavlin::chooseOutputRoute(redirected, parentConsole) == tavlin::OutputRoute::MessageBox) {
+        console::showMessage(QString::fromLatin1(tavlin::kProgramTitle).toStdWString(),
+                             commandLine.text().toStdWString(), error);
+        return;
+    }
+#endif
+    commandLine.print();
+}
+
+} // namespace
 
 int main(int argc, char* argv[]) {
     // Help, version and the common case of no arguments are settled before the GUI comes up,
@@ -18,7 +46,7 @@ int main(int argc, char* argv[]) {
     const tavlin::CommandLine early = tavlin::CommandLine::read(raw);
     if (early.action() != tavlin::CommandLine::Action::Run &&
         early.action() != tavlin::CommandLine::Action::Refuse) {
-        early.print();
+        showText(early);
         return early.exitStatus();
     }
 
@@ -28,7 +56,7 @@ int main(int argc, char* argv[]) {
     if (early.action() == tavlin::CommandLine::Action::Refuse) {
         const tavlin::CommandLine commandLine = tavlin::CommandLine::read(app.arguments());
         if (commandLine.action() != tavlin::CommandLine::Action::Run) {
-            commandLine.print();
+            showText(commandLine);
             return commandLine.exitStatus();
         }
     }

@@ -12,7 +12,8 @@ public:
     virtual ~CaptionSink() = default;
     /// Caption (text) of the control named `control`; "&" marks the access key.
     virtual void setCaption(const QString& control, const QString& text) = 0;
-    /// Tooltip of the control named `control`; shown as it stands.
+    /// Tooltip of the control named `control`. Captions and tooltips come from language files,
+    /// which users pass around: they are shown as plain text, never as markup.
     virtual void setToolTip(const QString& control, const QString& text) = 0;
 };
 

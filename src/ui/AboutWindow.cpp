@@ -195,6 +195,7 @@ void AboutWindow::addRow(const char* captionName, const QString& caption, const 
     const int row = m_rows->rowCount();
     auto* label = new QLabel(caption, this);
     label->setObjectName(QString::fromLatin1(captionName));
+    label->setTextFormat(Qt::PlainText); // captions and values come from language files
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     label->setMinimumHeight(kRowHeight);
     setColours(label, Qt::white);
@@ -202,6 +203,7 @@ void AboutWindow::addRow(const char* captionName, const QString& caption, const 
     // The value is as wide as its text.
     auto* text = new QLabel(value, this);
     text->setObjectName(QString::fromLatin1(valueName));
+    text->setTextFormat(Qt::PlainText);
     text->setMinimumHeight(kRowHeight);
     setColours(text, Qt::yellow);
     m_rows->addWidget(text, row, 1, Qt::AlignLeft);

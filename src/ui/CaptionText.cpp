@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QScreen>
+#include <QTextDocumentFragment>
 #include <QWidget>
 
 namespace tavlin {
@@ -25,18 +26,31 @@ QString visibleCaption(const QString& caption) {
 
 QWidget* setControlCaption(QWidget& window, const QString& control, const QString& text) {
     QWidget* widget = window.findChild<QWidget*>(control);
-    if (auto* box = qobject_cast<QGroupBox*>(widget))
+    if (auto* box = qobject_cast<QGroupBox*>(widget)) {
         box->setTitle(text);
-    else if (auto* label = qobject_cast<QLabel*>(widget))
+    } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+        // Language files are passed between users: a line shows its characters, never markup.
+        label->setTextFormat(Qt::PlainText);
         label->setText(label->buddy() ? text : visibleCaption(text));
-    else if (auto* button = qobject_cast<QAbstractButton*>(widget))
+    } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
         button->setText(text);
+    }
     return widget;
 }
 
 void setControlToolTip(QWidget& window, const QString& control, const QString& text) {
     if (QWidget* widget = window.findChild<QWidget*>(control))
-        widget->setToolTip(text);
+        widget->setToolTip(plainToolTip(text));
+}
+
+QString plainToolTip(const QString& text) {
+    // The white-space:pre paragraph keeps line breaks and runs of spaces as plain text has them.
+    return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text) : text;
+}
+
+QString toolTipShownText(const QString& toolTip) {
+    return Qt::mightBeRichText(toolTip) ? QTextDocumentFragment::fromHtml(toolTip).toPlainText()
+                                        : toolTip;
 }
 
 void showCentred(QWidget& window) {

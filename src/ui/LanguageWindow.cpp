@@ -83,6 +83,7 @@ LanguageWindow::LanguageWindow(LanguageChooser::Services services, QWidget* pare
 
     m_seleziona = new QLabel(QStringLiteral("Languages"), this);
     m_seleziona->setObjectName(QStringLiteral("lbl_Seleziona"));
+    m_seleziona->setTextFormat(Qt::PlainText); // captions come from language files
     m_seleziona->setFont(boldFont());
     m_seleziona->setIndent(kTitleIndent);
     m_seleziona->setMinimumHeight(kTitleHeight);
@@ -143,6 +144,7 @@ void LanguageWindow::buildTopBar() {
     top->setContentsMargins(10, 4, 10, 4);
     m_lingua = new QLabel(QStringLiteral("Choose your language!"), m_topBar);
     m_lingua->setObjectName(QStringLiteral("lbl_Lingua"));
+    m_lingua->setTextFormat(Qt::PlainText);
     setTextColour(m_lingua, Qt::yellow);
     top->addWidget(m_lingua);
 }

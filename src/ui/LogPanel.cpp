@@ -1,6 +1,7 @@
 #include "LogPanel.h"
 
 #include "ActivityLog.h"
+#include "CaptionText.h"
 
 #include <QListView>
 #include <QMouseEvent>
@@ -50,7 +51,7 @@ void LogPanel::lst_Log_MouseMove(double y) {
     if (itemHeight <= 0) // no entries: any row height finds no entry
         itemHeight = m_lstLog->fontMetrics().height();
     if (const auto tip = m_hover.pointerMoved(top, y, itemHeight, m_log.entries()))
-        m_lstLog->setToolTip(*tip);
+        m_lstLog->setToolTip(plainToolTip(*tip)); // entries hold language lines
 }
 
 } // namespace tavlin

@@ -341,12 +341,12 @@ void MainWindow::CoolButton4_Click() {
     // isHidden, not isVisible: the window itself may be hidden while the overlay is open.
     if (!m_frameLog->isHidden()) {
         m_frameLog->hide();
-        m_coolButton[3]->setToolTip(m_language.LineText(LogHiddenTipLine));
+        m_coolButton[3]->setToolTip(plainToolTip(m_language.LineText(LogHiddenTipLine)));
         m_marker[3]->hide();
     } else {
         m_frameLog->show();
         m_frameLog->raise();
-        m_coolButton[3]->setToolTip(m_language.LineText(LogShownTipLine));
+        m_coolButton[3]->setToolTip(plainToolTip(m_language.LineText(LogShownTipLine)));
         m_marker[3]->show();
     }
     keepCoveredPanelsOutOfReach();

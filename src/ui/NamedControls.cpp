@@ -37,6 +37,7 @@ private:
 QLabel* namedLabel(const QString& name, const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText); // its captions come from language files
     return label;
 }
 

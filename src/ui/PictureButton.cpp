@@ -1,5 +1,7 @@
 #include "PictureButton.h"
 
+#include "CaptionText.h"
+
 #include <QEvent>
 #include <QKeyEvent>
 #include <QStyleOptionFocusRect>
@@ -23,7 +25,7 @@ PictureButton::PictureButton(const QString& name, const QString& resource, const
 bool PictureButton::event(QEvent* event) {
     // The tooltip is the button's only text: whatever sets it names the button too.
     if (event->type() == QEvent::ToolTipChange)
-        setAccessibleName(toolTip());
+        setAccessibleName(toolTipShownText(toolTip()));
     return QToolButton::event(event);
 }
 

@@ -14,6 +14,7 @@
 #include <QLocale>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -314,6 +315,28 @@ private slots:
 #else
         QSKIP("needs Unix file permissions");
 #endif
+    }
+
+    void enterPressesTheFocusedButton_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("key");
+        for (const char* button : {"Command3", "Command1"}) {
+            QTest::addRow("%s, Return", button) << button << int(Qt::Key_Return);
+            QTest::addRow("%s, keypad Enter", button) << button << int(Qt::Key_Enter);
+        }
+    }
+
+    // Outside a dialog Qt leaves Enter to the button's own window; the About window makes it
+    // press the button that has the focus, as Space does.
+    void enterPressesTheFocusedButton() {
+        QFETCH(QString, button);
+        QFETCH(int, key);
+        AboutFixture f;
+        auto* target = f.window->findChild<QPushButton*>(button);
+        QSignalSpy clicks(target, &QPushButton::clicked);
+        target->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(target, Qt::Key(key));
+        QCOMPARE(clicks.count(), 1);
     }
 
 private:

@@ -297,6 +297,25 @@ private slots:
         QCOMPARE(readFile(w.installation->path("LANGUAGE.DRV")), before);
     }
 
+    // On a first run the cancel button the user sees is the one that ends the program; Escape
+    // presses that one, not the normal cancel that lies disabled behind it (a press there does
+    // nothing). The program's end would leave the test as an exception through Qt's own
+    // frames, so the buttons' handlers are cut and only their presses are counted.
+    void escapeOnAFirstRunPressesTheVisibleCancel() {
+        AnyWindow w(QStringLiteral("chooser first run"));
+        auto* firstRunCancel = w.window->findChild<QPushButton*>(QStringLiteral("Command3"));
+        auto* normalCancel = w.window->findChild<QPushButton*>(QStringLiteral("Command2"));
+        QVERIFY(firstRunCancel->isVisible());
+        QVERIFY(!normalCancel->isEnabled());
+        QObject::disconnect(firstRunCancel, &QPushButton::clicked, w.window, nullptr);
+        QObject::disconnect(normalCancel, &QPushButton::clicked, w.window, nullptr);
+        QSignalSpy ends(firstRunCancel, &QPushButton::clicked);
+        QSignalSpy cancels(normalCancel, &QPushButton::clicked);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCOMPARE(ends.count(), 1);
+        QCOMPARE(cancels.count(), 0);
+    }
+
     // In the tree, the arrow keys move to a folder and Enter opens it, as a double-click does.
     void enterOpensTheFolderInTheTree() {
         ShippedInstallation in(QStringLiteral("English"), false);

@@ -105,6 +105,44 @@ private slots:
         QVERIFY(!QFileInfo::exists(data + QStringLiteral("/lang/Old")));
         QVERIFY(QFileInfo(data + QStringLiteral("/lang/English/English.drv")).isFile());
     }
+
+    // A language file that cannot be copied stops the first start's copy: no folder is put in
+    // place without it (it would carry the first-run marker, and the chooser would offer a
+    // language that is not there), and nothing half-copied is left beside it.
+    void aCopyThatFailsLeavesNoFolder_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("unreadable language file") << "unreadable";
+        QTest::newRow("language folder too deep for the data folder's path") << "deep";
+    }
+
+    void aCopyThatFailsLeavesNoFolder() {
+        QFETCH(QString, fault);
+        QTemporaryDir dir;
+        const QString program = dir.filePath(QStringLiteral("p"));
+        writeFile(program + QStringLiteral("/lang/English/English.drv"), "line\r\n");
+        // The data folder's path is longer than the program's: a copy of a tree that just
+        // fits below the program's path (PATH_MAX, 4096 bytes) does not fit below it, for
+        // root too.
+        const QString data =
+            dir.filePath(QString(200, QLatin1Char('d')) + QStringLiteral("/Tavlin"));
+        if (fault == QLatin1String("unreadable")) {
+            const QString file = program + QStringLiteral("/lang/English/English_2.jpg");
+            writeFile(file, "flag");
+            QVERIFY(QFile::setPermissions(file, {}));
+            if (QFile(file).open(QIODevice::ReadOnly))
+                QSKIP("this user reads files whatever their permissions (root)");
+        } else {
+            QString deep = program + QStringLiteral("/lang/Deep");
+            while (deep.size() < 4000)
+                deep += QLatin1Char('/') +
+                        QString(qBound(1, 3999 - int(deep.size()), 200), QLatin1Char('n'));
+            QVERIFY(writeFile(deep + QStringLiteral("/Deep.drv"), "line\r\n"));
+        }
+
+        QVERIFY(!DataFolder::prepare(data, program));
+        QVERIFY(!QFileInfo::exists(data));
+        QVERIFY(!QFileInfo::exists(data + QStringLiteral(".new")));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestDataFolder)

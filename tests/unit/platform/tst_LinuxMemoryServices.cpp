@@ -92,6 +92,8 @@ private slots:
     void oomScoreIsRaisedOnlyWhileABlockIsCommitted();
     void oomScoreOfATree_data();
     void oomScoreOfATree();
+    void blockOfPartPagesReachesItsLastByte_data();
+    void blockOfPartPagesReachesItsLastByte();
     void sizesThatAreNoBlockAreRefused_data();
     void sizesThatAreNoBlockAreRefused();
 };
@@ -380,6 +382,27 @@ void TestLinuxMemoryServices::oomScoreOfATree() {
     }
     // The block's end releases it, and the score is what it was.
     QCOMPARE(readFile(score), start);
+}
+
+void TestLinuxMemoryServices::blockOfPartPagesReachesItsLastByte_data() {
+    QTest::addColumn<qint64>("bytes");
+    QTest::newRow("1 byte") << 1LL;
+    QTest::newRow("a page less one byte") << pageSize() - 1;
+    QTest::newRow("a page and one byte") << pageSize() + 1;
+}
+
+// A size that is no whole number of pages gets the pages that hold all of it.
+void TestLinuxMemoryServices::blockOfPartPagesReachesItsLastByte() {
+    QFETCH(qint64, bytes);
+    const auto services = servicesOn(::tree("commit-reserve-floor"));
+    const std::unique_ptr<MemoryBlock> block = services->reserveBlock(bytes);
+    QVERIFY(block);
+    QVERIFY(block->commit());
+    const std::uintptr_t last = block->address() + static_cast<std::uintptr_t>(bytes) - 1;
+    // Asked before writing: a byte past the mapping would end the test with a fault.
+    QCOMPARE(mappingPermissions(last), QStringLiteral("rw-p"));
+    block->write(bytes - 1, "z", 1);
+    QCOMPARE(*reinterpret_cast<const char*>(last), 'z');
 }
 
 void TestLinuxMemoryServices::sizesThatAreNoBlockAreRefused_data() {

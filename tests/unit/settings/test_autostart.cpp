@@ -151,10 +151,30 @@ private slots:
         QVERIFY(writeFile(config, "not a folder"));
         const Autostart blocked(dir.filePath(QStringLiteral("tavlin")), dir.path(), config);
         QVERIFY(!blocked.apply(true));
+    }
 
-        // A line break cannot be written into an Exec line.
-        const Autostart broken(dir.filePath(QStringLiteral("a\nb/tavlin")), dir.path(),
-                               dir.filePath(QStringLiteral("config2")));
+    // A desktop entry value cannot hold a line break: written as it is, the rest of the path
+    // would become a line of its own, read as a key of the entry ("Hidden=true" turns the
+    // entry off). Such a program or working folder gives no entry.
+    void lineBreakInAPathWritesNoEntry_data() {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("workingDir");
+        QTest::newRow("program folder, line feed") << "a\nHidden=true/tavlin"
+                                                   << "run";
+        QTest::newRow("working folder, line feed") << "tavlin"
+                                                   << "run\nHidden=true";
+        QTest::newRow("working folder, carriage return") << "tavlin"
+                                                         << "run\rHidden=true";
+        QTest::newRow("working folder, CR LF") << "tavlin"
+                                               << "run\r\nHidden=true";
+    }
+
+    void lineBreakInAPathWritesNoEntry() {
+        QFETCH(QString, program);
+        QFETCH(QString, workingDir);
+        QTemporaryDir dir;
+        const Autostart broken(dir.filePath(program), dir.filePath(workingDir),
+                               dir.filePath(QStringLiteral("config")));
         QVERIFY(!broken.entryText());
         QVERIFY(!broken.apply(true));
         QVERIFY(!QFileInfo::exists(broken.entryPath()));
