@@ -11,6 +11,45 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QMessageBox>
+
+#include <cstdio>
+
+namespace {
+
+/// Makes the data folder the current directory, made or refreshed first. On Windows the
+/// program chooses the folder, and where it cannot be made works in the folder it was started
+/// in. On Linux an installation's launcher names it; a start without it (the build's run
+/// folder) works where it was started. False, after saying so, when the named folder cannot
+/// be made: Tavlin would otherwise write its files wherever it was started.
+bool useDataFolder() {
+    const QString programDir = QCoreApplication::applicationDirPath();
+    const QString languages = tavlin::DataFolder::shippedLanguages(programDir);
+#ifdef Q_OS_WIN
+    const QString folder =
+        tavlin::DataFolder::choose(programDir, qEnvironmentVariable("LOCALAPPDATA"));
+    if (tavlin::DataFolder::prepareWith(folder, languages))
+        QDir::setCurrent(folder);
+    return true;
+#else
+    const QString folder = qEnvironmentVariable(tavlin::DataFolder::EnvironmentName);
+    // Not handed on to the programs Tavlin starts.
+    qunsetenv(tavlin::DataFolder::EnvironmentName);
+    if (folder.isEmpty())
+        return true;
+    if (tavlin::DataFolder::prepareWith(folder, languages) && QDir::setCurrent(folder))
+        return true;
+    const QString text =
+        QStringLiteral("Tavlin cannot make its data folder %1: a file of that name is in the "
+                       "way, or the folder above it cannot be written.")
+            .arg(QDir::toNativeSeparators(folder));
+    std::fprintf(stderr, "%s\n", qPrintable(text));
+    QMessageBox::critical(nullptr, QString::fromLatin1(tavlin::kProgramTitle), text);
+    return false;
+#endif
+}
+
+} // namespace
 
 namespace {
 
@@ -62,14 +101,8 @@ int main(int argc, char* argv[]) {
     }
     // Tavlin lives in the tray: hiding its last window must not end it.
     app.setQuitOnLastWindowClosed(false);
-#ifdef Q_OS_WIN
-    // On Linux the launcher starts Tavlin in its data folder; on Windows it finds it itself.
-    // Where the folder cannot be made, Tavlin works in the folder it was started in.
-    const QString dataFolder = tavlin::DataFolder::choose(QCoreApplication::applicationDirPath(),
-                                                          qEnvironmentVariable("LOCALAPPDATA"));
-    if (tavlin::DataFolder::prepare(dataFolder, QCoreApplication::applicationDirPath()))
-        QDir::setCurrent(dataFolder);
-#endif
+    if (!useDataFolder())
+        return 1;
 
     tavlin::QtMessageBoxes messages;
     tavlin::ImmediateExit process;

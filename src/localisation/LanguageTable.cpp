@@ -1,6 +1,7 @@
 #include "LanguageTable.h"
 
 #include "FileNames.h"
+#include "LanguageChooser.h"
 
 #include <QDir>
 #include <QFile>
@@ -63,17 +64,13 @@ QStringList LanguageTable::parse(const QByteArray& bytes, bool complete) {
     return lines;
 }
 
-void LanguageTable::Set_Language(const QString& dir) {
-    m_lines.clear();
-    m_selected = -1;
-    const QString path =
-        findNoCase(dir.isEmpty() ? QDir::currentPath() : dir, QString::fromLatin1(FileName));
+QStringList LanguageTable::readFile(const QString& path) {
     // Only an ordinary file: opening a pipe waits for a writer, and a device may never end.
     if (!QFileInfo(path).isFile())
-        return;
+        return {};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return;
+        return {};
     QByteArray bytes;
     bool complete = true;
     while (!file.atEnd()) {
@@ -90,7 +87,33 @@ void LanguageTable::Set_Language(const QString& dir) {
             break;
         bytes += chunk;
     }
-    m_lines = parse(bytes, complete);
+    return parse(bytes, complete);
+}
+
+void LanguageTable::fillGaps(QStringList& lines, const QStringList& fallback) {
+    const auto blank = [](const QString& line) { return line.trimmed().isEmpty(); };
+    for (qsizetype n = 0; n < fallback.size(); ++n) {
+        if (n >= lines.size())
+            lines.append(fallback.at(n));
+        else if (blank(lines.at(n)) && !blank(fallback.at(n)))
+            lines[n] = fallback.at(n);
+    }
+}
+
+void LanguageTable::Set_Language(const QString& dir) {
+    m_selected = -1;
+    const QString base = dir.isEmpty() ? QDir::currentPath() : dir;
+    m_lines = readFile(findNoCase(base, QString::fromLatin1(FileName)));
+
+    const QString lang = findNoCase(base, QString::fromLatin1(LanguageChooser::FolderName));
+    const auto installed = [&lang](const QString& name) {
+        return readFile(findNoCase(findNoCase(lang, name), name + QStringLiteral(".drv")));
+    };
+    // Line 5 comes from a file anyone can write: it names a folder under lang, nothing else.
+    const QString name = m_lines.value(NameLine);
+    if (LanguageChooser::isPlainName(name))
+        fillGaps(m_lines, installed(name));
+    fillGaps(m_lines, installed(QString::fromLatin1(FallbackLanguage)));
 }
 
 bool LanguageTable::SelectLine(int n) {

@@ -16,12 +16,22 @@ public:
     /// KiB; the limit keeps a huge file from filling memory. Reading stops there as it does at
     /// a read error: the lines completed before it are kept.
     static constexpr qint64 MaxFileBytes = 1024 * 1024;
+    /// The line that names the language, which is also the name of its folder under `lang`.
+    static constexpr int NameLine = 5;
+    /// The language whose file fills what the chosen one lacks, last of all.
+    static constexpr const char* FallbackLanguage = "English";
 
     /// Empties the table and loads LANGUAGE.DRV from `dir` (the current directory when
     /// empty). Never reports anything: a missing or unreadable file leaves what was read.
     /// Only an ordinary file (or a link to one) is read: a named pipe of that name would hold
-    /// the start-up forever, and a device such as /dev/zero would never end; either leaves the
-    /// table empty. A read error or the size limit drops the unfinished last line.
+    /// the start-up forever, and a device such as /dev/zero would never end; either reads as
+    /// no lines. A read error or the size limit drops the unfinished last line.
+    ///
+    /// LANGUAGE.DRV is a copy made when the user chose the language, so it lacks the lines of
+    /// later releases. A line that it lacks, or holds blank, is taken from the installed file
+    /// of the same language, `lang/<Name>/<Name>.drv` under `dir` (Name from line 5, used only
+    /// when it is a plain name, file and folder matched without regard to case), then from
+    /// English's (`lang/English/English.drv`).
     void Set_Language(const QString& dir = {});
     /// Makes line n the selected line; false (selection unchanged) when there is no line n.
     bool SelectLine(int n);
@@ -43,6 +53,12 @@ public:
     /// before the encoding is decided, so that a cut inside a UTF-8 character leaves the
     /// complete lines UTF-8.
     static QStringList parse(const QByteArray& bytes, bool complete = true);
+    /// Gives each line of `lines` that is missing (past its end) or blank (spaces only) the
+    /// text of the same line of `fallback`, where that has any.
+    static void fillGaps(QStringList& lines, const QStringList& fallback);
+    /// The lines of the language file at `path`, read as Set_Language reads LANGUAGE.DRV;
+    /// none when it is no ordinary file or cannot be opened.
+    static QStringList readFile(const QString& path);
 
 private:
     QStringList m_lines;

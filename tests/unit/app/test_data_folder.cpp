@@ -2,13 +2,82 @@
 #include "TestSupport.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <thread>
+#include <vector>
+
 using namespace tavlin;
 using namespace tavlin::test;
+
+namespace {
+
+/// What goes wrong before a start.
+enum class Fault {
+    None,
+    /// An earlier first start was cut short while it copied, beside the folder.
+    CopyCutShort,
+    /// The launcher of an older release was cut short: the folder is there with some of the
+    /// languages and neither the first-run marker nor a language file.
+    OlderLauncherCutShort,
+    /// A shipped language file cannot be read (a dangling link, which stops root too).
+    UnreadableLanguage,
+    /// A plain file lies where the folder should be.
+    FileInTheWay,
+};
+
+/// Installed languages, and the data folder to be made from them.
+struct Installation {
+    QTemporaryDir dir;
+    QString program = dir.filePath(QStringLiteral("program"));
+    QString languages = program + QStringLiteral("/lang");
+    QString data = dir.filePath(QStringLiteral("home/tavlin"));
+
+    explicit Installation(int languageCount = 2) {
+        writeFile(languages + QStringLiteral("/English/English.drv"), "line\r\n");
+        writeFile(languages + QStringLiteral("/English/English_2.jpg"), "flag");
+        for (int n = 1; n < languageCount; ++n) {
+            const QString name = QStringLiteral("Language%1").arg(n);
+            writeFile(languages + QStringLiteral("/%1/%1.drv").arg(name),
+                      QByteArray(4096, 'a' + n % 26));
+        }
+    }
+
+    /// Relative path and bytes of every file below `folder`, hidden ones included.
+    static QMap<QString, QByteArray> files(const QString& folder) {
+        QMap<QString, QByteArray> found;
+        QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            found.insert(QDir(folder).relativeFilePath(path), readFile(path));
+        }
+        return found;
+    }
+
+    /// The folder holds every installed language and the first-run marker, and nothing is
+    /// left beside it.
+    void verifyWhole() const {
+        QMap<QString, QByteArray> expected;
+        const auto shipped = files(languages);
+        for (auto it = shipped.cbegin(); it != shipped.cend(); ++it)
+            expected.insert(QStringLiteral("lang/") + it.key(), it.value());
+        expected.insert(QStringLiteral("START.1ST"), QByteArray());
+        QCOMPARE(files(data), expected);
+        QCOMPARE(
+            QDir(dir.filePath(QStringLiteral("home")))
+                .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+            QStringList{QStringLiteral("tavlin")});
+    }
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Fault)
 
 class TestDataFolder : public QObject {
     Q_OBJECT
@@ -74,11 +143,12 @@ private slots:
 
         // The user chose a language and saved the options; the marker went with the first run.
         QVERIFY(QFile::remove(data + QStringLiteral("/START.1ST")));
+        writeFile(data + QStringLiteral("/LANGUAGE.DRV"), "line\r\n");
         writeFile(data + QStringLiteral("/TAVLIN.INI"), "options");
         writeFile(program + QStringLiteral("/lang/Dansk/Dansk.drv"), "Linje\r\n");
         QVERIFY(DataFolder::prepare(data, program));
         QVERIFY(!QFileInfo::exists(data + QStringLiteral("/START.1ST")));
-        QVERIFY(!QFileInfo::exists(data + QStringLiteral("/lang/Dansk")));
+        QCOMPARE(readFile(data + QStringLiteral("/lang/Dansk/Dansk.drv")), QByteArray("Linje\r\n"));
         QCOMPARE(readFile(data + QStringLiteral("/TAVLIN.INI")), QByteArray("options"));
     }
 
@@ -106,42 +176,79 @@ private slots:
         QVERIFY(QFileInfo(data + QStringLiteral("/lang/English/English.drv")).isFile());
     }
 
-    // A language file that cannot be copied stops the first start's copy: no folder is put in
-    // place without it (it would carry the first-run marker, and the chooser would offer a
-    // language that is not there), and nothing half-copied is left beside it.
-    void aCopyThatFailsLeavesNoFolder_data() {
-        QTest::addColumn<QString>("fault");
-        QTest::newRow("unreadable language file") << "unreadable";
-        QTest::newRow("language folder too deep for the data folder's path") << "deep";
+    // Whatever an earlier start left, the next start has the whole folder with its marker;
+    // a file in the folder's place is never replaced.
+    void aStartAfterAFaultHasTheWholeFolder_data() {
+        QTest::addColumn<Fault>("fault");
+        QTest::addColumn<bool>("madeAtOnce");
+        QTest::newRow("no fault") << Fault::None << true;
+        QTest::newRow("copy cut short") << Fault::CopyCutShort << true;
+        QTest::newRow("older launcher cut short") << Fault::OlderLauncherCutShort << true;
+        // Made without that language, which the next start adds.
+        QTest::newRow("unreadable language file") << Fault::UnreadableLanguage << true;
+        // Refused, and the file is left as it is.
+        QTest::newRow("a file in the folder's place") << Fault::FileInTheWay << false;
     }
-
-    void aCopyThatFailsLeavesNoFolder() {
-        QFETCH(QString, fault);
-        QTemporaryDir dir;
-        const QString program = dir.filePath(QStringLiteral("p"));
-        writeFile(program + QStringLiteral("/lang/English/English.drv"), "line\r\n");
-        // The data folder's path is longer than the program's: a copy of a tree that just
-        // fits below the program's path (PATH_MAX, 4096 bytes) does not fit below it, for
-        // root too.
-        const QString data =
-            dir.filePath(QString(200, QLatin1Char('d')) + QStringLiteral("/Tavlin"));
-        if (fault == QLatin1String("unreadable")) {
-            const QString file = program + QStringLiteral("/lang/English/English_2.jpg");
-            writeFile(file, "flag");
-            QVERIFY(QFile::setPermissions(file, {}));
-            if (QFile(file).open(QIODevice::ReadOnly))
-                QSKIP("this user reads files whatever their permissions (root)");
-        } else {
-            QString deep = program + QStringLiteral("/lang/Deep");
-            while (deep.size() < 4000)
-                deep += QLatin1Char('/') +
-                        QString(qBound(1, 3999 - int(deep.size()), 200), QLatin1Char('n'));
-            QVERIFY(writeFile(deep + QStringLiteral("/Deep.drv"), "line\r\n"));
+    void aStartAfterAFaultHasTheWholeFolder() {
+        QFETCH(Fault, fault);
+        QFETCH(bool, madeAtOnce);
+        Installation installed;
+        const QString broken = installed.languages + QStringLiteral("/Language1/Language1.drv");
+        switch (fault) {
+        case Fault::CopyCutShort:
+            writeFile(installed.data + QStringLiteral(".new/lang/English/English.drv"), "li");
+            writeFile(installed.data + QStringLiteral(".new/lang/Old/Old.drv"), "left over");
+            break;
+        case Fault::OlderLauncherCutShort:
+            writeFile(installed.data + QStringLiteral("/lang/English/English.drv"), "li");
+            break;
+        case Fault::UnreadableLanguage:
+            QVERIFY(QFile::rename(broken, broken + QStringLiteral(".away")));
+            QVERIFY(QFile::link(broken + QStringLiteral(".missing"), broken));
+            break;
+        case Fault::FileInTheWay:
+            writeFile(installed.data, "the user's file");
+            break;
+        default:
+            break;
         }
 
-        QVERIFY(!DataFolder::prepare(data, program));
-        QVERIFY(!QFileInfo::exists(data));
-        QVERIFY(!QFileInfo::exists(data + QStringLiteral(".new")));
+        QCOMPARE(DataFolder::prepare(installed.data, installed.program), madeAtOnce);
+        if (fault == Fault::FileInTheWay) {
+            QVERIFY(!DataFolder::prepare(installed.data, installed.program));
+            QCOMPARE(readFile(installed.data), QByteArray("the user's file"));
+            QCOMPARE(QDir(installed.dir.filePath(QStringLiteral("home")))
+                         .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                     QStringList{QStringLiteral("tavlin")});
+            return;
+        }
+        QVERIFY(QFileInfo(installed.data + QStringLiteral("/START.1ST")).isFile());
+        if (fault == Fault::UnreadableLanguage) {
+            // Not half copied: the chooser offers no language without its file.
+            QVERIFY(!QFileInfo::exists(installed.data + QStringLiteral("/lang/Language1")));
+            QVERIFY(QFile::remove(broken));
+            QVERIFY(QFile::rename(broken + QStringLiteral(".away"), broken));
+            QVERIFY(DataFolder::prepare(installed.data, installed.program));
+        }
+        installed.verifyWhole();
+    }
+
+    // Two first starts at once (a start at login and a click): neither spoils the other's
+    // copy, both find the folder whole.
+    void twoFirstStartsAtOnce() {
+        for (int round = 0; round < 5; ++round) {
+            Installation installed(60);
+            std::vector<int> made(2, 0);
+            std::vector<std::thread> starts;
+            for (int& result : made)
+                starts.emplace_back([&installed, &result] {
+                    result = DataFolder::prepare(installed.data, installed.program);
+                });
+            for (std::thread& start : starts)
+                start.join();
+            QCOMPARE(made, std::vector<int>(2, 1));
+            installed.verifyWhole();
+        }
     }
 };
 

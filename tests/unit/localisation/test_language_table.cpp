@@ -230,6 +230,71 @@ private slots:
         QFETCH(QStringList, lines);
         QCOMPARE(LanguageTable::parse(bytes, false), lines);
     }
+
+    // LANGUAGE.DRV is the copy of an older release's file: what it lacks, or holds blank,
+    // comes from the installed file of its language, then from English's.
+    void missingLinesComeFromTheInstalledFiles_data() {
+        QTest::addColumn<QByteArray>("chosen");
+        QTest::addColumn<QString>("sameLanguage"); // path under the folder, empty for none
+        QTest::addColumn<QByteArray>("sameLanguageBytes");
+        QTest::addColumn<QByteArray>("english");
+        QTest::addColumn<QStringList>("lines");
+
+        const QByteArray deutsch = "d0\r\nd1\r\nd2\r\nd3\r\nd4\r\nDeutsch\r\nd6\r\nd7\r\n";
+        const QByteArray english = "e0\r\ne1\r\ne2\r\ne3\r\ne4\r\nEnglish\r\ne6\r\ne7\r\ne8\r\n";
+        const QString deutschFile = QStringLiteral("lang/Deutsch/Deutsch.drv");
+        const QStringList whole{"d0", "d1", "d2", "d3", "d4", "Deutsch", "d6", "d7", "e8"};
+        QTest::newRow("lines a release added")
+            << QByteArray("x0\r\nx1\r\nx2\r\nx3\r\nx4\r\nDeutsch\r\n") << deutschFile << deutsch
+            << english << QStringList{"x0", "x1", "x2", "x3", "x4", "Deutsch", "d6", "d7", "e8"};
+        QTest::newRow("blank lines")
+            << QByteArray("\r\n  \r\nx2\r\nx3\r\nx4\r\nDeutsch\r\n\r\nx7\r\n") << deutschFile
+            << deutsch << english
+            << QStringList{"d0", "d1", "x2", "x3", "x4", "Deutsch", "d6", "x7", "e8"};
+        QTest::newRow("blank in the language's file too")
+            << QByteArray("x0\r\n\r\nx2\r\nx3\r\nx4\r\nDeutsch\r\n") << deutschFile
+            << QByteArray("d0\r\n\r\nd2\r\nd3\r\nd4\r\nDeutsch\r\n") << english
+            << QStringList{"x0", "e1", "x2", "x3", "x4", "Deutsch", "e6", "e7", "e8"};
+        QTest::newRow("folder and file in other cases")
+            << QByteArray("x0\r\nx1\r\nx2\r\nx3\r\nx4\r\ndeutsch\r\n")
+            << QStringLiteral("lang/DEUTSCH/deutsch.DRV") << deutsch << english
+            << QStringList{"x0", "x1", "x2", "x3", "x4", "deutsch", "d6", "d7", "e8"};
+        QTest::newRow("the language is not installed")
+            << QByteArray("x0\r\nx1\r\nx2\r\nx3\r\nx4\r\nDeutsch\r\n") << QString() << QByteArray()
+            << english << QStringList{"x0", "x1", "x2", "x3", "x4", "Deutsch", "e6", "e7", "e8"};
+        // Line 5 names a folder under lang, nothing else.
+        QTest::newRow("a name that is a path")
+            << QByteArray("x0\r\nx1\r\nx2\r\nx3\r\nx4\r\n../Deutsch\r\n")
+            << QStringLiteral("Deutsch/Deutsch.drv") << deutsch << english
+            << QStringList{"x0", "x1", "x2", "x3", "x4", "../Deutsch", "e6", "e7", "e8"};
+        QTest::newRow("nothing installed")
+            << QByteArray("x0\r\n\r\nx2\r\n") << QString() << QByteArray() << QByteArray()
+            << QStringList{"x0", " ", "x2"};
+        QTest::newRow("nothing missing")
+            << deutsch + "x8\r\nx9\r\n"
+            << deutschFile << deutsch << english << whole.mid(0, 8) + QStringList{"x8", "x9"};
+        QTest::newRow("no language file")
+            << QByteArray() << deutschFile << deutsch << english
+            << QStringList{"e0", "e1", "e2", "e3", "e4", "English", "e6", "e7", "e8"};
+    }
+    void missingLinesComeFromTheInstalledFiles() {
+        QFETCH(QByteArray, chosen);
+        QFETCH(QString, sameLanguage);
+        QFETCH(QByteArray, sameLanguageBytes);
+        QFETCH(QByteArray, english);
+        QFETCH(QStringList, lines);
+        QTemporaryDir dir;
+        if (!chosen.isEmpty())
+            QVERIFY(writeFile(dir.filePath(QStringLiteral("LANGUAGE.DRV")), chosen));
+        if (!sameLanguage.isEmpty())
+            QVERIFY(writeFile(dir.filePath(sameLanguage), sameLanguageBytes));
+        if (!english.isEmpty())
+            QVERIFY(writeFile(dir.filePath(QStringLiteral("lang/English/English.drv")), english));
+
+        LanguageTable table;
+        table.Set_Language(dir.path());
+        QCOMPARE(table.lines(), lines);
+    }
 };
 
 QTEST_MAIN(TestLanguageTable)

@@ -3,7 +3,8 @@
 # licence and the uninstaller under Program Files, a Start-menu shortcut for all users and an
 # entry in Apps & features; the installed program's first start offers the chooser. An upgrade
 # over a running Tavlin gives up and leaves it whole; over a closed one it keeps the user's
-# data folder. A silent uninstall leaves none of the three behind, and the user's data stays.
+# language and options, and the next start brings the new release's languages into the data
+# folder. A silent uninstall leaves none of the three behind, and the user's data stays.
 # The zip unpacked anywhere runs in its own folder.
 source "$(dirname "$0")/lib.sh"
 : "${TAVLIN_SETUP:?the installer}" "${TAVLIN_ZIP:?the portable zip}" "${TAVLIN_VERSION:?}"
@@ -61,6 +62,21 @@ install || fail "the upgrade failed: $(cat "$WORK/setup.log")"
 [ ! -e "$PROGRAM_DIR/lang/English/Old.drv" ] || fail "the upgrade kept an old language file"
 [ -f "$PROGRAM_DIR/lang/English/Mine.txt" ] || fail "the upgrade removed a file it had not installed"
 rm "$PROGRAM_DIR/lang/English/Mine.txt"
+# The user's copy of the languages as an older release left it: one language fewer, an older
+# English file; and a language of the user's own.
+rm -r "$DATA_DIR/lang/Turkce"
+printf 'older\r\n' >>"$DATA_DIR/lang/English/English.drv"
+mkdir -p "$DATA_DIR/lang/Mine" && printf 'mine\r\n' >"$DATA_DIR/lang/Mine/Mine.drv"
+start_tavlin upgraded
+wait_until 60 window_shown '^Tavlin - ' || fail "the upgraded program shows no main window"
+diff -r "$PROGRAM_DIR/lang/Turkce" "$DATA_DIR/lang/Turkce" >&2 ||
+    fail "the data folder lacks the language that the upgrade brought"
+cmp -s "$DATA_DIR/lang/English/English.drv" "$TAVLIN_SOURCE_DIR/lang/English/English.drv" ||
+    fail "the data folder keeps the older English file"
+[ "$(cat "$DATA_DIR/lang/Mine/Mine.drv")" = $'mine\r' ] || fail "the user's own language changed"
+kill "$TAV_PID"
+wait_until 15 bash -c "! kill -0 $TAV_PID 2>/dev/null" || fail "Tavlin did not end"
+wineserver --wait
 cmp -s "$DATA_DIR/LANGUAGE.DRV" "$TAVLIN_SOURCE_DIR/lang/English/English.drv" ||
     fail "the upgrade changed the user's language"
 [ "$(head -c 14 "$DATA_DIR/TAVLIN.INI")" = 00010300700256 ] || fail "the upgrade changed the options"
