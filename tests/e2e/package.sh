@@ -3,41 +3,10 @@
 # under /usr; installed with dpkg, `tavlin` from the PATH starts a first run (the language
 # chooser) for a new user and tells its version; removed again, it leaves none of its files.
 # Needs root and dpkg; the machine's packages are as before on every exit path.
-skip() {
-    echo "SKIP: $*"
-    exit 77
-}
-# Whether dpkg holds anything of the package, even a half-done installation.
-known_to_dpkg() {
-    case "$(dpkg-query -W -f='${db:Status-Status}' tavlin 2>/dev/null || true)" in
-    "" | not-installed) return 1 ;;
-    esac
-}
-[ "$(id -u)" = 0 ] || skip "installing a package needs root"
-for tool in cpack dpkg dpkg-deb dpkg-shlibdeps; do
-    command -v "$tool" >/dev/null || skip "$tool is not installed"
-done
-! known_to_dpkg || skip "a tavlin package is installed already; this test would replace it"
-
-source "$(dirname "$0")/lib.sh"
-: "${TAVLIN_BUILD_DIR:?the build folder}"
-: "${TAVLIN_VERSION:?the version of the project}"
-
-# Whatever dpkg has of the package goes again, also after a half-done installation.
-touched_dpkg=0
-undo() {
-    cleanup
-    if [ "$touched_dpkg" = 1 ] && known_to_dpkg; then
-        dpkg --purge tavlin >/dev/null 2>&1 || echo "could not remove the tavlin package" >&2
-    fi
-}
-trap undo EXIT
+source "$(dirname "$0")/deb.sh" dpkg-shlibdeps
 
 # The package, and the files it holds, beside what `cmake --install` puts under /usr.
-cpack -G DEB -B "$WORK/pkg" --config "$TAVLIN_BUILD_DIR/CPackConfig.cmake" >"$WORK/cpack.log" 2>&1 ||
-    fail "cpack failed: $(tail -20 "$WORK/cpack.log")"
-deb=$WORK/pkg/tavlin_${TAVLIN_VERSION}_$(dpkg --print-architecture).deb
-[ -f "$deb" ] || fail "no $(basename "$deb"); cpack made: $(ls "$WORK/pkg")"
+build_deb
 for field in Section Priority Maintainer Homepage Description; do
     [ -n "$(dpkg-deb -f "$deb" "$field")" ] || fail "the package has no $field"
 done
@@ -49,14 +18,7 @@ dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sed 's/^\.//' | sort >"
 diff -u "$WORK/installed" "$WORK/packaged" >&2 ||
     fail "the package does not hold the files that cmake --install puts under /usr"
 
-# dpkg may be busy with another installation for a while; past a minute the test gives up.
-touched_dpkg=1
-for ((try = 0; ; try++)); do
-    if dpkg -i "$deb" >"$WORK/dpkg.log" 2>&1; then break; fi
-    grep -qi 'locked' "$WORK/dpkg.log" || fail "dpkg -i failed: $(cat "$WORK/dpkg.log")"
-    [ "$try" -lt 30 ] || skip "dpkg is busy with another installation"
-    sleep 2
-done
+install_deb "$deb"
 dpkg -L tavlin >"$WORK/files"
 grep -qx /usr/bin/tavlin "$WORK/files" || fail "the package has no /usr/bin/tavlin"
 grep -qx /usr/share/man/man1/tavlin.1.gz "$WORK/files" || fail "the package has no manual page"

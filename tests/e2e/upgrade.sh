@@ -6,49 +6,8 @@
 # new language and the corrected English file are in the user's data folder, LANGUAGE.DRV and
 # TAVLIN.INI are as the user left them, and the chooser offers the new language.
 # Needs root and dpkg; the machine's packages are as before on every exit path.
-skip() {
-    echo "SKIP: $*"
-    exit 77
-}
-known_to_dpkg() {
-    case "$(dpkg-query -W -f='${db:Status-Status}' tavlin 2>/dev/null || true)" in
-    "" | not-installed) return 1 ;;
-    esac
-}
-[ "$(id -u)" = 0 ] || skip "installing a package needs root"
-for tool in cpack dpkg dpkg-deb dpkg-shlibdeps md5sum; do
-    command -v "$tool" >/dev/null || skip "$tool is not installed"
-done
-! known_to_dpkg || skip "a tavlin package is installed already; this test would replace it"
-
-source "$(dirname "$0")/lib.sh"
-: "${TAVLIN_BUILD_DIR:?the build folder}"
-: "${TAVLIN_VERSION:?the version of the project}"
-
-touched_dpkg=0
-undo() {
-    cleanup
-    if [ "$touched_dpkg" = 1 ] && known_to_dpkg; then
-        dpkg --purge tavlin >/dev/null 2>&1 || echo "could not remove the tavlin package" >&2
-    fi
-}
-trap undo EXIT
-
-# dpkg may be busy with another installation for a while; past a minute the test gives up.
-install_deb() {
-    touched_dpkg=1
-    for ((try = 0; ; try++)); do
-        if dpkg -i "$1" >"$WORK/dpkg.log" 2>&1; then return; fi
-        grep -qi 'locked' "$WORK/dpkg.log" || fail "dpkg -i $(basename "$1") failed: $(cat "$WORK/dpkg.log")"
-        [ "$try" -lt 30 ] || skip "dpkg is busy with another installation"
-        sleep 2
-    done
-}
-
-cpack -G DEB -B "$WORK/pkg" --config "$TAVLIN_BUILD_DIR/CPackConfig.cmake" >"$WORK/cpack.log" 2>&1 ||
-    fail "cpack failed: $(tail -20 "$WORK/cpack.log")"
-deb=$WORK/pkg/tavlin_${TAVLIN_VERSION}_$(dpkg --print-architecture).deb
-[ -f "$deb" ] || fail "no $(basename "$deb"); cpack made: $(ls "$WORK/pkg")"
+source "$(dirname "$0")/deb.sh" dpkg-shlibdeps md5sum
+build_deb
 
 # The previous release, made from this package. "~" sorts before anything in a Debian
 # version, so it is older than this build's.
