@@ -14,8 +14,8 @@
 
 #include "ActivityLog.h"
 #include "AppState.h"
-#include "LanguageTable.h"
 #include "CommitMargin.h"
+#include "LanguageTable.h"
 #include "LinuxMemoryBlock.h"
 #include "LinuxMemoryServices.h"
 #include "MemorySampler.h"

@@ -49,10 +49,6 @@ bool useDataFolder() {
 #endif
 }
 
-} // namespace
-
-namespace {
-
 /// Shows the text of a command line that does not start the program. On Windows Tavlin is a
 /// GUI program, whose standard streams go nowhere unless the caller redirected them: the text
 /// goes to the console it was started from, or into a message box when there is none.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CaptionBinding.h"
+#include "LanguageTable.h"
 
 #include <QString>
 #include <QStringList>
@@ -51,7 +52,7 @@ public:
     /// The failure message of OK.
     static constexpr int FailureLine = 192;
     /// The line naming the active language, which is also its folder's name.
-    static constexpr int LanguageNameLine = 5;
+    static constexpr int LanguageNameLine = LanguageTable::NameLine;
 
     struct Services {
         AppState& state;

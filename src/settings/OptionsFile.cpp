@@ -87,19 +87,29 @@ Settings parseLine(const QString& line, const Settings& before) {
 
 } // namespace OptionsFile
 
-void Options_Load(AppState& state, const QString& dir) {
-    const QString path = findNoCase(dir, QString::fromLatin1(OptionsFile::FileName));
-    // A missing file (a first start, or a start from another folder) keeps the start values.
-    // Only an ordinary file is read: a pipe of that name would hold the start-up forever.
+namespace {
+
+/// The bytes of the ordinary file at `path`; none when it is missing, no ordinary file (a
+/// pipe of that name would hold the start-up forever) or cannot be read.
+std::optional<QByteArray> readOrdinaryFile(const QString& path) {
     if (!QFileInfo(path).isFile())
-        return;
+        return std::nullopt;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return;
-    const QByteArray bytes = file.readAll();
+        return std::nullopt;
+    QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return;
-    state.setSettings(OptionsFile::parseLine(OptionsFile::lastLine(bytes), state.settings()));
+        return std::nullopt;
+    return bytes;
+}
+
+} // namespace
+
+void Options_Load(AppState& state, const QString& dir) {
+    // A missing file (a first start, or a start from another folder) keeps the start values.
+    if (const auto bytes =
+            readOrdinaryFile(findNoCase(dir, QString::fromLatin1(OptionsFile::FileName))))
+        state.setSettings(OptionsFile::parseLine(OptionsFile::lastLine(*bytes), state.settings()));
 }
 
 namespace {
@@ -111,16 +121,12 @@ struct Previous {
 };
 
 std::optional<Previous> readPrevious(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.exists())
+    if (!QFileInfo::exists(path))
         return Previous{};
-    QFile file(path);
-    if (!info.isFile() || !file.open(QIODevice::ReadOnly))
+    const auto bytes = readOrdinaryFile(path);
+    if (!bytes)
         return std::nullopt;
-    Previous previous{true, file.readAll()};
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return previous;
+    return Previous{true, *bytes};
 }
 
 bool restore(const QString& path, const Previous& previous) {

@@ -56,6 +56,13 @@ void showCheck(QCheckBox& box, int state) {
     box.setCheckState(state == 2 ? Qt::PartiallyChecked : state == 1 ? Qt::Checked : Qt::Unchecked);
 }
 
+/// The number a number field's text stands for; none when it is empty.
+std::optional<int> fieldNumber(const QString& text) {
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    return ok ? std::optional<int>(value) : std::nullopt;
+}
+
 } // namespace
 
 void showFieldText(QLineEdit& edit, int typedLength, const QString& text) {
@@ -86,12 +93,6 @@ void bindTextField(QLineEdit& edit, int typedLength, AppState& state, AppState::
     show();
 }
 
-std::optional<int> fieldNumber(const QString& text) {
-    bool ok = false;
-    const int value = text.toInt(&ok);
-    return ok ? std::optional<int>(value) : std::nullopt;
-}
-
 void bindNumberField(QLineEdit& edit, int typedLength, AppState& state, AppState::Field field,
                      std::function<void()> edited) {
     const NumberAccess access = accessOf(kNumberFields, field);
@@ -101,7 +102,7 @@ void bindNumberField(QLineEdit& edit, int typedLength, AppState& state, AppState
     const auto show = [&edit, &state, typedLength, access] {
         // The field keeps the text the user typed ("05") while it means the number held.
         const auto value = (state.*access.get)();
-        if (fieldNumber(edit.text()) != value || (!value && !edit.text().isEmpty()))
+        if (fieldNumber(edit.text()) != value)
             showFieldText(edit, typedLength, value ? QString::number(*value) : QString());
     };
     QObject::connect(&edit, &QLineEdit::textEdited, &edit,

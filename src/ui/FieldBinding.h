@@ -18,8 +18,6 @@ namespace tavlin {
 void showFieldText(QLineEdit& edit, int typedLength, const QString& text);
 /// Binds `edit` to the text field `field` (TxtMB) of `state`.
 void bindTextField(QLineEdit& edit, int typedLength, AppState& state, AppState::Field field);
-/// The number a number field's text stands for; none when it is empty or too large.
-std::optional<int> fieldNumber(const QString& text);
 /// Binds `edit` to the number setting `field` (Level1, Level3 or Text1) of `state`. The field
 /// takes digits only and shows the number held (empty for none); `edited` runs after each
 /// edit of the user's that changed the number.

@@ -1,7 +1,7 @@
 // The Windows memory services against the real system (under Wine on Linux machines): the
 // report, the granularity, a block's whole life, and the commit margin.
-#include "WindowsMemoryFigures.h"
 #include "CommitMargin.h"
+#include "WindowsMemoryFigures.h"
 #include "WindowsMemoryServices.h"
 
 #include <gtest/gtest.h>

@@ -2,14 +2,14 @@
 // screen: its figures are the system's, refused runs and a second instance say so in the user's
 // language, and a save writes TAVLIN.INI and the user's Run key. Runs on Windows, or under Wine
 // on an X server.
+#include "ActivityLog.h"
 #include "MainWindow.h"
 #include "OptimizeEngine.h"
 #include "OptimizeRequests.h"
-#include "RunPanel.h"
 #include "Platform.h"
 #include "RecordingPorts.h"
+#include "RunPanel.h"
 #include "TavlinApp.h"
-#include "ActivityLog.h"
 
 #include <QAbstractItemModel>
 #include <QCheckBox>
