@@ -50,4 +50,11 @@ void AppState::setTxtMB(const QString& text) {
     emit fieldChanged(Field::TxtMB);
 }
 
+void AppState::setPreferences(const Preferences& preferences) {
+    if (preferences == m_preferences)
+        return;
+    m_preferences = preferences;
+    emit preferencesChanged();
+}
+
 } // namespace tavlin

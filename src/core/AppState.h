@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Preferences.h"
 #include "Settings.h"
 
 #include <QObject>
@@ -50,14 +51,20 @@ public:
     void setCheck3(int state);
     void setTxtMB(const QString& text);
 
+    /// The options of the second options file; preferencesChanged() follows a change.
+    const Preferences& preferences() const { return m_preferences; }
+    void setPreferences(const Preferences& preferences);
+
 signals:
     void fieldChanged(tavlin::AppState::Field field);
+    void preferencesChanged();
 
 private:
     void setNumber(std::optional<int>& member, std::optional<int> value, Field field);
     void setCheck(int& member, int state, Field field);
 
     Settings m_settings;
+    Preferences m_preferences;
     QString m_txtMB = "1";
 };
 

@@ -6,6 +6,7 @@
 #include "LanguageTable.h"
 #include "Numbers.h"
 #include "Ports.h"
+#include "PreferencesFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -110,6 +111,8 @@ void Options_Load(AppState& state, const QString& dir) {
     if (const auto bytes =
             readOrdinaryFile(findNoCase(dir, QString::fromLatin1(OptionsFile::FileName))))
         state.setSettings(OptionsFile::parseLine(OptionsFile::lastLine(*bytes), state.settings()));
+    state.setPreferences(
+        PreferencesFile::read(findNoCase(dir, QString::fromLatin1(PreferencesFile::FileName))));
 }
 
 namespace {
@@ -133,33 +136,43 @@ bool restore(const QString& path, const Previous& previous) {
     return previous.existed ? replaceFile(path, previous.bytes) : QFile::remove(path);
 }
 
-/// Writes the line, then lets the start at login follow; false with both as they were.
-bool saveBoth(const QString& line, const QString& path, bool startsAtLogin,
-              const StartAtLogin& startAtLogin) {
+/// Writes the line and the preferences, then lets the start at login follow; false with all
+/// three as they were.
+bool saveAll(const QString& line, const QString& path, const Preferences& preferences,
+             const QString& preferencesPath, bool startsAtLogin,
+             const StartAtLogin& startAtLogin) {
     // Read first, so that a file that cannot be read back is never replaced by one that the
     // save could not undo.
     const auto previous = readPrevious(path);
-    if (!previous)
+    const auto previousPreferences = readPrevious(preferencesPath);
+    if (!previous || !previousPreferences)
         return false;
     // Replaced as a whole, so that a failure at any point leaves the previous settings.
     if (!replaceFile(path, (line + QStringLiteral("\r\n")).toLocal8Bit()))
         return false;
+    if (!PreferencesFile::write(preferencesPath, preferences)) {
+        restore(path, *previous);
+        return false;
+    }
     if (!startAtLogin || startAtLogin(startsAtLogin))
         return true;
-    // The start at login kept what it was: so does the file. Should even that fail, the file
-    // holds the settings the user asked for, and the warning still says they were not saved.
+    // The start at login kept what it was: so do the files. Should even that fail, they hold
+    // the settings the user asked for, and the warning still says they were not saved.
     restore(path, *previous);
+    restore(preferencesPath, *previousPreferences);
     return false;
 }
 
 } // namespace
 
-bool Options_Save(const Settings& settings, LanguageTable& table, MessageBoxes& messages,
-                  const QString& dir, const StartAtLogin& startAtLogin) {
+bool Options_Save(const Settings& settings, const Preferences& preferences, LanguageTable& table,
+                  MessageBoxes& messages, const QString& dir, const StartAtLogin& startAtLogin) {
     const auto line = OptionsFile::formatLine(settings);
     const bool saved =
-        line && saveBoth(*line, findNoCase(dir, QString::fromLatin1(OptionsFile::FileName)),
-                         settings.Check2 == 1, startAtLogin);
+        line && saveAll(*line, findNoCase(dir, QString::fromLatin1(OptionsFile::FileName)),
+                        preferences,
+                        findNoCase(dir, QString::fromLatin1(PreferencesFile::FileName)),
+                        settings.Check2 == 1, startAtLogin);
     if (saved) {
         // A table without line 92 gives the text of the last line selected: the save
         // succeeded, so it is still confirmed, not reported as a failure.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Preferences.h"
 #include "Settings.h"
 
 #include <QByteArray>
@@ -53,20 +54,22 @@ Settings parseLine(const QString& line, const Settings& before);
 
 } // namespace OptionsFile
 
-/// Reads TAVLIN.INI (any case of the name) from `dir` into the settings. A missing or
-/// unreadable file changes nothing and reports nothing.
+/// Reads TAVLIN.INI (any case of the name) from `dir` into the settings, and PREFERENCES.INI
+/// into the preferences. A missing or unreadable TAVLIN.INI changes nothing and reports
+/// nothing; the preferences take their defaults for what their file lacks.
 void Options_Load(AppState& state, const QString& dir);
 
 /// Start at login follows Check2 on every save: true when the entry was written or removed.
 using StartAtLogin = std::function<bool(bool enabled)>;
 
-/// Writes `settings` to TAVLIN.INI in `dir`, then lets `startAtLogin` follow Check2, and
-/// confirms with line 92. Both change or neither does: the file is replaced atomically, and
-/// when the start at login then fails, the previous file is put back (or the new one removed
-/// when there was none). On any failure, or when a number does not fit its field, a warning
+/// Writes `settings` to TAVLIN.INI and `preferences` to PREFERENCES.INI in `dir`, then lets
+/// `startAtLogin` follow Check2, and confirms with line 92. All change or none does: each file
+/// is replaced atomically, and when a later step fails, the previous files are put back (or
+/// the new ones removed when there were none). On any failure, or when a number does not fit its field, a warning
 /// with line 98 is shown instead. An empty `startAtLogin` leaves the start at login alone.
 /// Returns true when saved.
-bool Options_Save(const Settings& settings, LanguageTable& table, MessageBoxes& messages,
-                  const QString& dir, const StartAtLogin& startAtLogin = {});
+bool Options_Save(const Settings& settings, const Preferences& preferences, LanguageTable& table,
+                  MessageBoxes& messages, const QString& dir,
+                  const StartAtLogin& startAtLogin = {});
 
 } // namespace tavlin

@@ -2,6 +2,7 @@
 #include "LanguageTable.h"
 #include "LocaleScope.h"
 #include "OptionsFile.h"
+#include "PreferencesFile.h"
 #include "RecordingPorts.h"
 #include "TestSupport.h"
 
@@ -97,7 +98,7 @@ private slots:
         LanguageTable table;
         loadTable(table, dir.path());
         RecordingMessages messages;
-        QVERIFY(Options_Save(Settings{}, table, messages, dir.path()));
+        QVERIFY(Options_Save(Settings{}, {}, table, messages, dir.path()));
 
         QCOMPARE(readFile(dir.filePath("TAVLIN.INI")), kStartLine);
         QCOMPARE(messages.boxes.size(), 1u);
@@ -117,7 +118,7 @@ private slots:
         loadTable(table, dir.path());
         const Settings saved = settingsOf(5, 80, 1024, 1, 0, 1);
         RecordingMessages messages;
-        QVERIFY(Options_Save(saved, table, messages, dir.path()));
+        QVERIFY(Options_Save(saved, {}, table, messages, dir.path()));
         QCOMPARE(readFile(dir.filePath("TAVLIN.INI")), QByteArray("00110050801024\r\n"));
 
         // A restart: the window starts with the start values, then loads the file.
@@ -145,12 +146,38 @@ private slots:
         saved.txt_Level1 = level1;
         saved.Check1 = check1;
         RecordingMessages messages;
-        QVERIFY(Options_Save(saved, table, messages, dir.path()));
+        QVERIFY(Options_Save(saved, {}, table, messages, dir.path()));
 
         AppState loaded;
         Options_Load(loaded, dir.path());
         QCOMPARE(loaded.txt_Level1(), std::optional<int>(level1));
         QCOMPARE(loaded.Check1(), check1);
+    }
+
+    void preferencesSurviveARestart_data() {
+        QTest::addColumn<bool>("loadInIcon");
+        QTest::addColumn<bool>("quiet");
+        for (const bool load : {false, true})
+            for (const bool quiet : {false, true})
+                QTest::addRow("load in icon %d, quiet %d", load, quiet) << load << quiet;
+    }
+
+    void preferencesSurviveARestart() {
+        QFETCH(bool, loadInIcon);
+        QFETCH(bool, quiet);
+        QTemporaryDir dir;
+        LanguageTable table;
+        loadTable(table, dir.path());
+        RecordingMessages messages;
+        const Preferences saved{loadInIcon, quiet};
+        QVERIFY(Options_Save(Settings{}, saved, table, messages, dir.path()));
+        // TAVLIN.INI keeps its one line, byte for byte.
+        QCOMPARE(readFile(dir.filePath("TAVLIN.INI")), kStartLine);
+
+        AppState restarted;
+        restarted.setPreferences(Preferences{!loadInIcon, !quiet});
+        Options_Load(restarted, dir.path());
+        QCOMPARE(restarted.preferences(), saved);
     }
 
     void load_data() {
@@ -260,10 +287,10 @@ private slots:
         LanguageTable table;
         loadTable(table, dir.path());
         RecordingMessages messages;
-        Options_Save(state.settings(), table, messages, dir.path());
+        Options_Save(state.settings(), {}, table, messages, dir.path());
         // The file found is replaced; no second file beside it.
         QCOMPARE(readFile(dir.filePath("tavlin.ini")), QByteArray("00100250650512\r\n"));
-        QCOMPARE(QDir(dir.path()).entryList({"*.ini"}, QDir::Files | QDir::Dirs),
+        QCOMPARE(QDir(dir.path()).entryList({"tavlin.ini"}, QDir::Files | QDir::Dirs),
                  QStringList{"tavlin.ini"});
     }
 
@@ -306,12 +333,12 @@ private slots:
         if (failure == "full") {
 #ifdef Q_OS_LINUX
             const FileSizeLimit limit(8);
-            Options_Save(state.settings(), table, messages, folder);
+            Options_Save(state.settings(), {}, table, messages, folder);
 #else
             QSKIP("needs a per-process file size limit");
 #endif
         } else {
-            Options_Save(state.settings(), table, messages, folder);
+            Options_Save(state.settings(), {}, table, messages, folder);
         }
 
         QCOMPARE(messages.boxes.size(), 1u);
@@ -343,7 +370,7 @@ private slots:
         QCOMPARE(chmod(QFile::encodeName(dir.filePath("TAVLIN.INI")).constData(), 0444), 0);
         const auto shown = runUnprivileged([&] {
             RecordingMessages messages;
-            Options_Save(Settings{}, table, messages, dir.path());
+            Options_Save(Settings{}, {}, table, messages, dir.path());
             if (messages.boxes.size() != 1 || messages.boxes[0].icon != MessageIcon::Exclamation)
                 return 1;
             return messages.boxes[0].text == QLatin1String("Options not saved") ? 0 : 2;
@@ -364,7 +391,7 @@ private slots:
         loadTable(table, dir.path(), 60);
         table.SelectLine(7);
         RecordingMessages messages;
-        Options_Save(Settings{}, table, messages, dir.path());
+        Options_Save(Settings{}, {}, table, messages, dir.path());
         // The file is written, so the save is confirmed, with the text the lookup gives.
         QCOMPARE(readFile(dir.filePath("TAVLIN.INI")), kStartLine);
         QCOMPARE(messages.boxes.size(), 1u);
@@ -380,6 +407,8 @@ private slots:
             QTest::addRow("both written, Check2 %d", check2) << "" << check2 << true;
             QTest::addRow("TAVLIN.INI cannot be written, Check2 %d", check2)
                 << "ini" << check2 << true;
+            QTest::addRow("PREFERENCES.INI cannot be written, Check2 %d", check2)
+                << "preferences" << check2 << true;
             QTest::addRow("start at login fails, Check2 %d", check2) << "login" << check2 << true;
             QTest::addRow("start at login fails on the first save, Check2 %d", check2)
                 << "login" << check2 << false;
@@ -400,6 +429,13 @@ private slots:
             folder = dir.filePath("not-a-folder"); // a file: nobody can write in it
         if (hadFile)
             QVERIFY(writeFile(failure == "ini" ? folder : dir.filePath("TAVLIN.INI"), old));
+        const QByteArray oldPreferences = "[Tray]\nShowLoad=false\n";
+        const bool hadPreferences = hadFile && failure != "ini" && failure != "preferences";
+        if (hadPreferences)
+            QVERIFY(writeFile(dir.filePath("PREFERENCES.INI"), oldPreferences));
+        if (failure == "preferences") // a link into a folder that does not exist
+            QVERIFY(QFile::link(dir.filePath("gone/PREFERENCES.INI"),
+                                dir.filePath("PREFERENCES.INI")));
         bool startsAtLogin = check2 == 0;
         int loginCalls = 0;
         const auto startAtLogin = [&](bool enabled) {
@@ -411,16 +447,18 @@ private slots:
         };
         Settings settings;
         settings.Check2 = check2;
+        const Preferences preferences{.loadInIcon = true};
         RecordingMessages messages;
 
-        const bool saved = Options_Save(settings, table, messages, folder, startAtLogin);
+        const bool saved =
+            Options_Save(settings, preferences, table, messages, folder, startAtLogin);
 
         QCOMPARE(saved, failure.isEmpty());
         QCOMPARE(messages.boxes.size(), 1u);
         QCOMPARE(messages.boxes[0].text,
                  saved ? QStringLiteral("Options saved") : QStringLiteral("Options not saved"));
         QCOMPARE(startsAtLogin, saved ? check2 == 1 : check2 == 0);
-        QCOMPARE(loginCalls, failure == "ini" ? 0 : 1);
+        QCOMPARE(loginCalls, failure == "ini" || failure == "preferences" ? 0 : 1);
         const QString ini = failure == "ini" ? folder : dir.filePath("TAVLIN.INI");
         if (saved)
             QCOMPARE(readFile(ini).mid(1, 1), QByteArray::number(check2));
@@ -428,11 +466,24 @@ private slots:
             QCOMPARE(readFile(ini), old);
         else
             QVERIFY(!QFileInfo::exists(ini));
+        const QString preferencesPath = dir.filePath("PREFERENCES.INI");
+        if (saved)
+            QCOMPARE(PreferencesFile::read(preferencesPath), preferences);
+        else if (hadPreferences)
+            QCOMPARE(readFile(preferencesPath), oldPreferences);
+        else
+            QVERIFY(!QFileInfo::exists(preferencesPath));
         // Nothing was left behind: no temporary file beside.
-        QCOMPARE(QDir(dir.path())
-                     .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
-                     .size(),
-                 qsizetype(hadFile || saved ? 2 : 1));
+        QStringList expected{"LANGUAGE.DRV"};
+        if (hadFile || saved)
+            expected << (failure == "ini" ? "not-a-folder" : "TAVLIN.INI");
+        if (saved || hadPreferences)
+            expected << "PREFERENCES.INI";
+        expected.sort();
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot |
+                                                QDir::Hidden,
+                                            QDir::Name),
+                 expected);
     }
 };
 
