@@ -59,11 +59,18 @@ ConfigPanel::ConfigPanel(AppState& state, QWidget* parent) : QWidget(parent) {
     grid->addWidget(unit, 3, 3);
     grid->addWidget(check[1], 4, 0, 1, 4);
     grid->addWidget(check[2], 5, 0, 1, 4);
+    // The options of the second options file.
+    auto* loadInIcon = new QCheckBox(QStringLiteral("Show the memory load in the tray &icon"), this);
+    loadInIcon->setObjectName(QStringLiteral("chkLoadInIcon"));
+    auto* quiet = new QCheckBox(QStringLiteral("&Quiet: no notifications after a run"), this);
+    quiet->setObjectName(QStringLiteral("chkQuiet"));
+    grid->addWidget(loadInIcon, 6, 0, 1, 4);
+    grid->addWidget(quiet, 7, 0, 1, 4);
 
     auto* command2 = new QPushButton(QStringLiteral("&Save"), this);
     command2->setObjectName(QStringLiteral("Command2"));
-    grid->setRowStretch(6, 1);
-    grid->addWidget(command2, 7, 0, 1, 4, Qt::AlignRight);
+    grid->setRowStretch(8, 1);
+    grid->addWidget(command2, 9, 0, 1, 4, Qt::AlignRight);
 
     // An edit of the emergency level clears the automatic run, so that a level that is only
     // half typed ("3" on the way to "35") asks for no run; loading a saved level does not.
@@ -74,6 +81,8 @@ ConfigPanel::ConfigPanel(AppState& state, QWidget* parent) : QWidget(parent) {
     bindCheckBox(*check[0], state, AppState::Field::Check1);
     bindCheckBox(*check[1], state, AppState::Field::Check2);
     bindCheckBox(*check[2], state, AppState::Field::Check3);
+    bindPreference(*loadInIcon, state, &Preferences::loadInIcon);
+    bindPreference(*quiet, state, &Preferences::quietNotifications);
     connect(command2, &QPushButton::clicked, this, &ConfigPanel::saveClicked);
 }
 

@@ -135,4 +135,15 @@ void bindCheckBox(QCheckBox& box, AppState& state, AppState::Field field) {
     show();
 }
 
+void bindPreference(QCheckBox& box, AppState& state, bool Preferences::*member) {
+    const auto show = [&box, &state, member] { box.setChecked(state.preferences().*member); };
+    QObject::connect(&box, &QCheckBox::clicked, &box, [&state, member](bool checked) {
+        Preferences preferences = state.preferences();
+        preferences.*member = checked;
+        state.setPreferences(preferences);
+    });
+    QObject::connect(&state, &AppState::preferencesChanged, &box, show);
+    show();
+}
+
 } // namespace tavlin

@@ -26,5 +26,7 @@ void bindNumberField(QLineEdit& edit, int typedLength, AppState& state, AppState
 /// Binds `box` to the check state `field` (Check1, Check2 or Check3) of `state`: 0 unchecked,
 /// 1 checked, 2 greyed. The user's clicks only ever check or clear.
 void bindCheckBox(QCheckBox& box, AppState& state, AppState::Field field);
+/// Shows and sets one flag of the preferences, `member` of Preferences.
+void bindPreference(QCheckBox& box, AppState& state, bool Preferences::*member);
 
 } // namespace tavlin

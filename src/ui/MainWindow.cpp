@@ -117,7 +117,7 @@ MainWindow::MainWindow(AppState& state, MemorySampler& sampler, LevelWatcher& wa
          QStringLiteral("txtMB"), QStringLiteral("cbFree"), QStringLiteral("Combo1"),
          QStringLiteral("txt_Level1"), QStringLiteral("txt_Level3"), QStringLiteral("Check1"),
          QStringLiteral("Text1"), QStringLiteral("Check2"), QStringLiteral("Check3"),
-         QStringLiteral("Command2"), QStringLiteral("lst_Log"), QStringLiteral("Command4"),
+         QStringLiteral("chkLoadInIcon"), QStringLiteral("chkQuiet"), QStringLiteral("Command2"), QStringLiteral("lst_Log"), QStringLiteral("Command4"),
          QStringLiteral("Command1")});
     enterPressesFocusedButton(*this);
     nameControlsByCaptions();

@@ -56,7 +56,7 @@ class TestCaptionBinding : public QObject {
 private slots:
     void mainWindowStepsInOrder() {
         LanguageTable table;
-        loadNumbered(table, 194);
+        loadNumbered(table, 196);
         RecordingSink sink;
         CaptionBinding::Get_Language_Main(table, sink);
         const QStringList expected =
@@ -72,7 +72,8 @@ private slots:
                 "caption Check3=L48",        "caption Command2=L51",
                 "tooltip Image2=L52",        "caption Command1=L50",
                 "tooltip CoolButton2=L28",   "tooltip CoolButton4=L34",
-                "caption Command4=L36",      "tooltip CoolButton1=L26 / L27",
+                "caption Command4=L36",      "caption chkLoadInIcon=L194",
+                "caption chkQuiet=L195",     "tooltip CoolButton1=L26 / L27",
                 "tooltip CoolButton3=L53",
             } +
             kFixedRows;
@@ -118,15 +119,15 @@ private slots:
         loadNumbered(table, 20);
         RecordingSink sink;
         CaptionBinding::Get_Language_Main(table, sink);
-        QCOMPARE(sink.steps.size(), 28);
-        for (const QString& step : sink.steps.mid(0, 25)) {
+        QCOMPARE(sink.steps.size(), 30);
+        for (const QString& step : sink.steps.mid(0, 27)) {
             const QString text = step.mid(step.indexOf(QLatin1Char('=')) + 1);
             if (step.startsWith(QStringLiteral("tooltip CoolButton1=")))
                 QCOMPARE(text, QStringLiteral(" / "));
             else
                 QVERIFY2(text.isEmpty(), qPrintable(step));
         }
-        QCOMPARE(sink.steps.mid(25), kFixedRows);
+        QCOMPARE(sink.steps.mid(27), kFixedRows);
     }
 
     void emptyTableStillSetsFixedCaptions() {
@@ -135,13 +136,13 @@ private slots:
         table.Set_Language(empty.path());
         RecordingSink sink;
         CaptionBinding::Get_Language_Main(table, sink);
-        QCOMPARE(sink.steps.mid(25), kFixedRows);
+        QCOMPARE(sink.steps.mid(27), kFixedRows);
         QCOMPARE(sink.textOf(QStringLiteral("Frame1")), QString());
     }
 
     void aboutWindow() {
         LanguageTable table;
-        loadNumbered(table, 194);
+        loadNumbered(table, 196);
         RecordingSink sink;
         CaptionBinding::Get_Language_About(table, sink);
         QCOMPARE(sink.steps, (QStringList{"caption lbl_DRVVersion=L3", "caption lbl_DRVLanguage=L4",
@@ -161,7 +162,7 @@ private slots:
 
     void languageChooser() {
         LanguageTable table;
-        loadNumbered(table, 194);
+        loadNumbered(table, 196);
         RecordingSink sink;
         CaptionBinding::Get_Language_Language(table, sink);
         QCOMPARE(sink.steps, (QStringList{"caption lbl_Lingua=", "caption lbl_Seleziona=L189",
