@@ -43,6 +43,15 @@ TavlinApp::TavlinApp(Platform platform, MessageBoxes& messages, ProcessControl& 
     connect(m_engine.get(), &OptimizeEngine::runEnded, this, &TavlinApp::runDeferred,
             Qt::QueuedConnection);
 
+    // With the option on, the icon writes the load of every sample on the level's colour.
+    const auto showLoad = [this] {
+        m_tray.setLoad(m_state.preferences().loadInIcon
+                           ? std::optional<int>(static_cast<int>(m_sampler.status().dwMemoryLoad))
+                           : std::nullopt);
+    };
+    connect(&m_sampler, &MemorySampler::sampled, this, showLoad);
+    connect(&m_state, &AppState::preferencesChanged, this, showLoad);
+
     m_startup =
         std::make_unique<Startup>(m_platform, *m_mainPort, m_messages, m_process, startupHooks());
     m_updateFolder = QCoreApplication::applicationDirPath();

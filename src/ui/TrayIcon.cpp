@@ -1,5 +1,6 @@
 #include "TrayIcon.h"
 
+#include "TrayPictures.h"
 #include "Version.h"
 
 #ifdef TAVLIN_HAVE_DBUS
@@ -58,15 +59,7 @@ void TrayIcon::iconActivated(QSystemTrayIcon::ActivationReason reason) {
 }
 
 QIcon TrayIcon::pictureIcon(TrayPicture picture) {
-    switch (picture) {
-    case TrayPicture::Red:
-        return QIcon(QStringLiteral(":/assets/tray_red.png"));
-    case TrayPicture::Yellow:
-        return QIcon(QStringLiteral(":/assets/tray_yellow.png"));
-    case TrayPicture::Green:
-        return QIcon(QStringLiteral(":/assets/tray_green.png"));
-    }
-    return {};
+    return TrayPictures::icon(picture, std::nullopt);
 }
 
 void TrayIcon::setContextMenu(QMenu* menu) {
@@ -74,11 +67,26 @@ void TrayIcon::setContextMenu(QMenu* menu) {
 }
 
 void TrayIcon::IconPicture(TrayPicture picture) {
-    // Setting the picture the icon already shows would only repaint it in the tray.
-    if (m_current == picture)
+    m_level = picture;
+    showPicture();
+}
+
+void TrayIcon::setLoad(std::optional<int> load) {
+    m_load = load;
+    showPicture();
+}
+
+void TrayIcon::showPicture() {
+    // Before the first level the icon keeps the program's picture.
+    if (!m_level)
         return;
-    m_current = picture;
-    m_icon.setIcon(m_pictures.at(static_cast<std::size_t>(picture)));
+    const std::pair<TrayPicture, std::optional<int>> picture{*m_level, m_load};
+    // Setting the picture the icon already shows would only repaint it in the tray.
+    if (m_shown == picture)
+        return;
+    m_shown = picture;
+    m_icon.setIcon(m_load ? TrayPictures::icon(*m_level, m_load)
+                          : m_pictures.at(static_cast<std::size_t>(*m_level)));
 }
 
 void TrayIcon::ShowIcon() {

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <optional>
+#include <utility>
 
 class QMenu;
 
@@ -33,6 +34,9 @@ public:
     explicit TrayIcon(QObject* parent = nullptr);
 
     void IconPicture(TrayPicture picture) override;
+    /// The memory load written on the level's picture, in whole percent; empty for the plain
+    /// pictures. The picture is drawn again only when the load or the level changed.
+    void setLoad(std::optional<int> load);
     void ShowIcon() override;
     void RemoveIcon() override;
 
@@ -52,7 +56,7 @@ public:
     /// by which Qt decides to show its icons as StatusNotifierItems.
     static bool statusNotifierHostRegistered();
 
-    /// The picture a level shows, from the program's resources.
+    /// The picture a level shows, in every size a tray asks for.
     static QIcon pictureIcon(TrayPicture picture);
     QSystemTrayIcon& icon() { return m_icon; }
     bool waitingForTray() const { return m_retry.isActive(); }
@@ -64,6 +68,7 @@ signals:
 private:
     void retryShow();
     void iconActivated(QSystemTrayIcon::ActivationReason reason);
+    void showPicture();
 
     /// Probed before m_icon is made, so that it answers for the same moment as Qt's choice.
     bool m_statusNotifier;
@@ -71,9 +76,12 @@ private:
     QTimer m_retry;
     /// ShowIcon was called and RemoveIcon was not.
     bool m_wanted = false;
-    /// The level pictures, decoded once: the watcher sets one on every evaluation.
+    /// The level pictures, drawn once: the watcher sets one on every evaluation.
     std::array<QIcon, 3> m_pictures;
-    std::optional<TrayPicture> m_current;
+    std::optional<TrayPicture> m_level;
+    std::optional<int> m_load;
+    /// What the icon shows now, so that an unchanged sample draws nothing.
+    std::optional<std::pair<TrayPicture, std::optional<int>>> m_shown;
 };
 
 } // namespace tavlin
