@@ -1,8 +1,10 @@
 #include "AppFixture.h"
 #include "DesktopPorts.h"
 #include "DetailsPanel.h"
+#include "TrayPictures.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -223,6 +225,36 @@ private slots:
         QCOMPARE(a.messages.boxes.size(), std::size_t(2));
         for (const auto& box : a.messages.boxes)
             QCOMPARE(box.text, QStringLiteral("en line 92"));
+    }
+
+    void loadInTheIconFollowsThePreference() {
+        App a;
+        QVERIFY(writeFile(a.dir.filePath("PREFERENCES.INI"), "[Tray]\nShowLoad=true\n"));
+        constexpr std::int64_t MB = 1048576;
+        MemoryStatus status;
+        status.dwMemoryLoad = 63;
+        status.dwTotalPhys = 1024 * MB;
+        status.dwAvailPhys = 379 * MB;
+        a.fake.memory->setStatus(status);
+        a.app->start();
+        const auto shown = [&a] {
+            return a.app->tray().icon().icon().pixmap(QSize(24, 24)).toImage().convertToFormat(
+                QImage::Format_ARGB32_Premultiplied);
+        };
+        // 37 % free lies between the levels of 30 and 70 %: yellow.
+        QCOMPARE(shown(), TrayPictures::draw(TrayPicture::Yellow, 63, 24));
+        status.dwMemoryLoad = 64;
+        a.fake.memory->setStatus(status);
+        a.app->sampler().RefreshMemStat();
+        QCOMPARE(shown(), TrayPictures::draw(TrayPicture::Yellow, 64, 24));
+
+        // The panel's check box switches it off at once, and the save keeps it off.
+        auto* box = a.main().findChild<QCheckBox*>(QStringLiteral("chkLoadInIcon"));
+        QVERIFY(box && box->isChecked());
+        box->click();
+        QCOMPARE(shown(), TrayPictures::draw(TrayPicture::Yellow, std::nullopt, 24));
+        a.app->saveOptions();
+        QVERIFY(readFile(a.dir.filePath("PREFERENCES.INI")).contains("ShowLoad=false"));
     }
 
     void unwritableStartAtLoginEntryRefusesTheSave() {
