@@ -30,6 +30,14 @@ public:
     virtual void RemoveIcon() = 0;
 };
 
+/// The desktop's notifications, as the tray icon sends them.
+class NotificationPort {
+public:
+    virtual ~NotificationPort() = default;
+    /// Shows `text` under `title` for a while; `warning` marks a run that was turned away.
+    virtual void notify(const QString& title, const QString& text, bool warning) = 0;
+};
+
 /// The main window as the logic sees it.
 class MainWindowPort {
 public:

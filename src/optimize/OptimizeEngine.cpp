@@ -10,6 +10,7 @@
 #include "WorkThread.h"
 
 #include <QByteArray>
+#include <QLocale>
 #include <QTimer>
 
 #include <algorithm>
@@ -52,17 +53,29 @@ std::optional<std::int64_t> OptimizeEngine::bytesOfMB(double mb) {
     return *whole * BytesPerMB;
 }
 
-OptimizeEngine::End OptimizeEngine::Optimize_RAM(std::int64_t requestedBytes) {
-    return finish([&](Held& held) { return run(held, requestedBytes); });
+OptimizeEngine::End OptimizeEngine::Optimize_RAM(std::int64_t requestedBytes, Origin origin) {
+    return finish(origin, [&](Held& held) { return run(held, requestedBytes); });
 }
 
-OptimizeEngine::End OptimizeEngine::sizeUnreadable() {
-    return finish([](Held&) { return false; });
+OptimizeEngine::End OptimizeEngine::sizeUnreadable(Origin origin) {
+    return finish(origin, [](Held&) { return false; });
 }
 
-OptimizeEngine::End OptimizeEngine::finish(const std::function<bool(Held&)>& run) {
+QString OptimizeEngine::summary(const QString& pattern, const MemoryStatus& before,
+                                const MemoryStatus& after) {
+    const std::int64_t gained = std::max<std::int64_t>(0, after.dwAvailPhys - before.dwAvailPhys);
+    const QLocale locale;
+    return pattern.arg(locale.toString(static_cast<qlonglong>((gained + BytesPerMB / 2) / BytesPerMB)),
+                       locale.toString(static_cast<qlonglong>(before.dwMemoryLoad)),
+                       locale.toString(static_cast<qlonglong>(after.dwMemoryLoad)));
+}
+
+OptimizeEngine::End OptimizeEngine::finish(Origin origin,
+                                           const std::function<bool(Held&)>& run) {
     const bool outer = m_running;
     m_running = true;
+    if (!outer)
+        m_current = Record{origin, End::Failed, {}, m_sampler.status(), m_sampler.status()};
     Held held;
     End end = End::Failed;
     try {
@@ -77,9 +90,11 @@ OptimizeEngine::End OptimizeEngine::finish(const std::function<bool(Held&)>& run
     if (end == End::Failed)
         failureExit(held);
     m_running = outer;
-    m_lastEnd = end;
-    if (!outer)
+    if (!outer) {
+        m_current.end = end;
+        m_record = m_current;
         emit runEnded();
+    }
     return end;
 }
 
@@ -117,6 +132,7 @@ bool OptimizeEngine::refuse(Held& held, int n) {
     if (!text)
         return false;
     held.refused = true;
+    m_current.message = *text;
     m_panel.setLblCantFree(*text);
     m_panel.setLblCantFreeVisible(true);
     m_log.append(*text);
@@ -249,6 +265,14 @@ bool OptimizeEngine::report(Held& held) {
     if (!loadAfter)
         return false;
     m_log.append(loadEntry(*loadAfter));
+    m_current.after = m_sampler.status();
+    // A table without the summary line (a language file of an older version with no installed
+    // file to fill it) still completes the run, without it.
+    if (m_language.lines().size() > SummaryLine) {
+        m_current.message =
+            summary(m_language.LineText(SummaryLine), m_current.before, m_current.after);
+        m_log.append(m_current.message);
+    }
 
     enableTimerGraph();
     if (m_state.TrayOptimize == QLatin1String("1")) {

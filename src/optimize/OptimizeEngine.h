@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MemoryStatus.h"
 #include "Ports.h"
 
 #include <QObject>
@@ -46,6 +47,7 @@ public:
         NothingToFreeLine = 90, ///< block of 0 bytes or less
         NotLargerLine = 91,     ///< block not larger than the available physical memory
         NoMemoryLine = 94,      ///< reservation or commit refused
+        SummaryLine = 196,      ///< "Freed %1 MB · memory load %2 % → %3 %"
     };
     static constexpr std::int64_t BytesPerMB = 1048576;
     /// How often the progress is shown while the block is written, in milliseconds.
@@ -62,19 +64,43 @@ public:
         Refused,   ///< a refusal line was shown and logged
         Failed,    ///< the failure exit: nothing shown
     };
+    /// Who asked for a run.
+    enum class Origin {
+        Window,      ///< the Go button or the size list, which show a refusal themselves
+        Tray,        ///< a quick size of the tray menu
+        Watcher,     ///< the level watcher, at the emergency level
+        CommandLine, ///< `tavlin --free`
+    };
+    /// What the last run that ended did.
+    struct Record {
+        Origin origin = Origin::Window;
+        End end = End::Completed;
+        /// The refusal's text for a refused run; for a completed one the summary line
+        /// (empty when the language table lacks it).
+        QString message;
+        MemoryStatus before; ///< the sample the run started from
+        MemoryStatus after;  ///< its closing sample; for a refused run the same as before
+    };
 
     /// Runs once with a block of `requestedBytes`. Synchronous: it returns after the closing
     /// sample and every level-watcher evaluation that sample caused. While the block is
     /// written, events other than user input and timers are handled (WorkThread); running()
     /// tells those that would ask for a run to wait for runEnded().
-    End Optimize_RAM(std::int64_t requestedBytes);
+    End Optimize_RAM(std::int64_t requestedBytes, Origin origin = Origin::Window);
     /// A request whose size is no size (see requestedBytes): the failure exit without a run.
     /// Nothing is logged or shown and the graph timer runs again.
-    End sizeUnreadable();
+    End sizeUnreadable(Origin origin = Origin::Window);
     /// True from the start of Optimize_RAM until it ends, also while the closing sample runs.
     bool running() const { return m_running; }
     /// How the last run that ended ended; Completed before any run.
-    End lastEnd() const { return m_lastEnd; }
+    End lastEnd() const { return m_record.end; }
+    /// What the last run that ended did; read it on runEnded().
+    const Record& lastRun() const { return m_record; }
+    /// The summary of a run from `before` to `after` in the words of `pattern` (line 196):
+    /// the available memory it gained in whole MB (none when it lost some), and the two
+    /// loads, as numbers of the default locale.
+    static QString summary(const QString& pattern, const MemoryStatus& before,
+                           const MemoryStatus& after);
 
     /// The bytes of a requested size in MB: the text read in the default locale, then
     /// bytesOfMB. Empty when the text is no number.
@@ -102,7 +128,7 @@ private:
     };
 
     /// Ends a run: the failure exit when `run` says so, then runEnded() for the outermost.
-    End finish(const std::function<bool(Held&)>& run);
+    End finish(Origin origin, const std::function<bool(Held&)>& run);
     /// The run's steps in order; false when they end through the failure exit.
     bool run(Held& held, std::int64_t requestedBytes);
     /// The opening log group; false when the table lacks one of its lines.
@@ -135,7 +161,8 @@ private:
     MainWindowPort& m_window;
     QTimer& m_timerGraph;
     bool m_running = false;
-    End m_lastEnd = End::Completed;
+    Record m_record;
+    Record m_current; ///< the record of the outermost run in progress
 };
 
 } // namespace tavlin

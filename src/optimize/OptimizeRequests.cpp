@@ -55,7 +55,19 @@ OptimizeEngine::End OptimizeRequests::runTxtMB() {
 }
 
 OptimizeEngine::End OptimizeRequests::runBytes(const std::optional<std::int64_t>& bytes) {
-    return bytes ? m_engine.Optimize_RAM(*bytes) : m_engine.sizeUnreadable();
+    return bytes ? m_engine.Optimize_RAM(*bytes, m_origin) : m_engine.sizeUnreadable(m_origin);
+}
+
+template <typename Request>
+auto OptimizeRequests::askedBy(OptimizeEngine::Origin origin, Request request) {
+    const OptimizeEngine::Origin before = m_origin;
+    m_origin = origin;
+    struct Restore {
+        OptimizeEngine::Origin& origin;
+        OptimizeEngine::Origin value;
+        ~Restore() { origin = value; }
+    } restore{m_origin, before};
+    return request();
 }
 
 bool OptimizeRequests::requestWithAddedSize(std::optional<double> addedMB, bool stopGraph) {
@@ -78,7 +90,9 @@ bool OptimizeRequests::FreeMemory() {
     if (m_engine.running())
         return false;
     const auto extra = m_state.Text1();
-    return requestWithAddedSize(extra ? std::optional<double>(*extra) : std::nullopt, true);
+    return askedBy(OptimizeEngine::Origin::Watcher, [&] {
+        return requestWithAddedSize(extra ? std::optional<double>(*extra) : std::nullopt, true);
+    });
 }
 
 bool OptimizeRequests::Combo1_Click(int index) {
@@ -109,13 +123,15 @@ void OptimizeRequests::trayQuickSize(int k) {
     m_window.show();
     m_window.setNormalState();
     m_state.TrayOptimize = QStringLiteral("1");
-    if (k < m_panel.Combo1().size()) {
-        Combo1_Click(k);
-    } else {
-        // The list has no entry of this size to show.
-        m_panel.setCombo1Index(-1);
-        requestWithAddedSize(static_cast<double>(QuickSizesMB.at(k)), false);
-    }
+    askedBy(OptimizeEngine::Origin::Tray, [&] {
+        if (k < m_panel.Combo1().size()) {
+            Combo1_Click(k);
+        } else {
+            // The list has no entry of this size to show.
+            m_panel.setCombo1Index(-1);
+            requestWithAddedSize(static_cast<double>(QuickSizesMB.at(k)), false);
+        }
+    });
 }
 
 } // namespace tavlin

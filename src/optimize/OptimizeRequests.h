@@ -77,6 +77,9 @@ private:
     bool requestWithAddedSize(std::optional<double> addedMB, bool stopGraph);
     /// Runs `bytes`, or ends as a size that is no size.
     OptimizeEngine::End runBytes(const std::optional<std::int64_t>& bytes);
+    /// Runs `request` as asked for by `origin`; requests made from inside it keep theirs.
+    template <typename Request>
+    auto askedBy(OptimizeEngine::Origin origin, Request request);
 
     AppState& m_state;
     MemorySampler& m_sampler;
@@ -84,6 +87,8 @@ private:
     OptimizeEngine& m_engine;
     MainWindowPort& m_window;
     QTimer& m_timerGraph;
+    /// Who asks for the run that the request in progress makes.
+    OptimizeEngine::Origin m_origin = OptimizeEngine::Origin::Window;
 };
 
 } // namespace tavlin

@@ -42,6 +42,7 @@ TavlinApp::TavlinApp(Platform platform, MessageBoxes& messages, ProcessControl& 
     });
     connect(m_engine.get(), &OptimizeEngine::runEnded, this, &TavlinApp::runDeferred,
             Qt::QueuedConnection);
+    m_notifier = std::make_unique<RunNotifier>(*m_engine, m_state, m_language, m_tray);
 
     // With the option on, the icon writes the load of every sample on the level's colour.
     const auto showLoad = [this] {

@@ -11,6 +11,7 @@
 #include "OptimizeEngine.h"
 #include "OptimizeRequests.h"
 #include "Platform.h"
+#include "RunNotifier.h"
 #include "RunPanel.h"
 #include "Startup.h"
 #include "TrayIcon.h"
@@ -101,6 +102,7 @@ private:
     std::unique_ptr<WidgetWindowPort> m_mainPort;
     std::unique_ptr<OptimizeEngine> m_engine;
     std::unique_ptr<OptimizeRequests> m_requests;
+    std::unique_ptr<RunNotifier> m_notifier;
     std::unique_ptr<Startup> m_startup;
     std::unique_ptr<TrayMenu> m_trayMenu;
     QPointer<LanguageWindow> m_languageWindow;

@@ -111,6 +111,12 @@ void TrayIcon::RemoveIcon() {
     m_icon.hide();
 }
 
+void TrayIcon::notify(const QString& title, const QString& text, bool warning) {
+    m_icon.showMessage(title, text,
+                       warning ? QSystemTrayIcon::Warning : QSystemTrayIcon::Information,
+                       NotificationMs);
+}
+
 bool TrayIcon::inTray() const {
     // The host is asked again: a tray can go away after the icon went in.
     return m_wanted && !m_retry.isActive() && m_icon.isVisible() &&

@@ -26,7 +26,7 @@ namespace tavlin {
 /// accordingly: a double-click asks for the main window on both; a StatusNotifierItem host
 /// reports its primary action (a left click) as a single click and never a double-click, so
 /// there the single click asks for the main window too.
-class TrayIcon final : public QObject, public TrayPort {
+class TrayIcon final : public QObject, public TrayPort, public NotificationPort {
     Q_OBJECT
 public:
     static constexpr int RetryIntervalMs = 1000;
@@ -39,6 +39,10 @@ public:
     void setLoad(std::optional<int> load);
     void ShowIcon() override;
     void RemoveIcon() override;
+    /// A notification from the icon: on a StatusNotifierItem desktop and on Windows the
+    /// desktop's own notifications, on an XEmbed tray Qt's balloon by the icon.
+    void notify(const QString& title, const QString& text, bool warning) override;
+    static constexpr int NotificationMs = 10000;
 
     /// The menu the icon opens. On an XEmbed tray Qt pops it up on a right click; a
     /// StatusNotifierItem host gets it over DBusMenu and draws it itself.

@@ -56,6 +56,18 @@ struct RecordingTray final : TrayPort {
     }
 };
 
+struct RecordingNotifications final : NotificationPort {
+    struct Notice {
+        QString title;
+        QString text;
+        bool warning = false;
+    };
+    std::vector<Notice> notices;
+    void notify(const QString& title, const QString& text, bool warning) override {
+        notices.push_back({title, text, warning});
+    }
+};
+
 struct RecordingWindow final : MainWindowPort {
     QStringList* journal = nullptr;
     bool shown = false;

@@ -239,12 +239,18 @@ private slots:
         const QString after = ActivityLog::timestamp();
 
         const QStringList& log = h.log.entries();
-        QCOMPARE(log.size(), 6);
+        QCOMPARE(log.size(), 7);
         QCOMPARE(log.at(2), QStringLiteral("L60 57 %"));
         QCOMPARE(log.at(3), QStringLiteral("L30 1,048,576 Bytes"));
         QVERIFY2(isTimedEntry(log.at(4), QStringLiteral("L63"), before, after),
                  qPrintable(log.at(4)));
         QCOMPARE(log.at(5), QStringLiteral("L61 40 %"));
+        // What the run freed closes the log group, and the run keeps it for its notice.
+        QCOMPARE(log.at(6), QStringLiteral("L196 899 MB, 57 % -> 40 %"));
+        QCOMPARE(h.engine.lastRun().message, log.at(6));
+        QCOMPARE(h.engine.lastRun().end, OptimizeEngine::End::Completed);
+        QCOMPARE(h.engine.lastRun().before.dwMemoryLoad, 57);
+        QCOMPARE(h.engine.lastRun().after.dwAvailPhys, 900 * MB);
         QCOMPARE(h.sampler.status().dwAvailPhys, 900 * MB);
 
         QCOMPARE(h.journal, QStringList({"Sample", "Reserve", "Repaint", "Busy", "Commit", "Move",
@@ -286,6 +292,52 @@ private slots:
         QVERIFY(!h.engine.running());
     }
 
+    void summary_data() {
+        QTest::addColumn<qint64>("availBefore");
+        QTest::addColumn<qint64>("availAfter");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("812 MB freed") << 300 * MB << 1112 * MB << "Freed 812 MB: 80 → 45";
+        QTest::newRow("half a MB rounds up") << 0LL << MB / 2 << "Freed 1 MB: 80 → 45";
+        QTest::newRow("grouped in the locale") << 0LL << 12345 * MB << "Freed 12,345 MB: 80 → 45";
+        // Other programs took more than the run gave back: nothing was freed.
+        QTest::newRow("less available after") << 900 * MB << 700 * MB << "Freed 0 MB: 80 → 45";
+    }
+
+    void summary() {
+        QFETCH(qint64, availBefore);
+        QFETCH(qint64, availAfter);
+        QFETCH(QString, expected);
+        LocaleScope english(QLocale(QLocale::English, QLocale::UnitedStates));
+        MemoryStatus before;
+        before.dwMemoryLoad = 80;
+        before.dwAvailPhys = availBefore;
+        MemoryStatus after = before;
+        after.dwMemoryLoad = 45;
+        after.dwAvailPhys = availAfter;
+        QCOMPARE(OptimizeEngine::summary(QStringLiteral("Freed %1 MB: %2 → %3"), before, after),
+                 expected);
+    }
+
+    void refusedAndOlderTablesGiveNoSummary() {
+        // A refusal's record carries its text; a table that ends before the summary line
+        // completes the run without one.
+        RunHarness refused;
+        refused.sample(57, 100 * MB);
+        refused.state.setTxtMB(QStringLiteral("50"));
+        refused.requests.runTxtMB();
+        QCOMPARE(refused.engine.lastRun().end, OptimizeEngine::End::Refused);
+        QCOMPARE(refused.engine.lastRun().message, QStringLiteral("L91"));
+        QCOMPARE(refused.log.entries().last(), QStringLiteral("L91"));
+
+        RunHarness older(194);
+        older.sample(57, 1 * MB);
+        older.state.setTxtMB(QStringLiteral("2"));
+        older.requests.runTxtMB();
+        QCOMPARE(older.engine.lastRun().end, OptimizeEngine::End::Completed);
+        QVERIFY(older.engine.lastRun().message.isEmpty());
+        QVERIFY(older.log.entries().last().startsWith(QStringLiteral("L61 ")));
+    }
+
     void workOffTheCallingThread() {
         // The memory work on a thread of its own, the progress read while it runs.
         RunHarness h;
@@ -309,7 +361,8 @@ private slots:
                                                 {"Commit", false},
                                                 {"Move", false},
                                                 {"Release", false}}));
-        QCOMPARE(h.log.entries().last(), QStringLiteral("L61 40 %"));
+        QCOMPARE(h.log.entries().at(h.log.entries().size() - 2), QStringLiteral("L61 40 %"));
+        QVERIFY(h.log.entries().last().startsWith(QLatin1String("L196 ")));
         // The value only grows while the block is written, ends at every granule, then 0.
         QVERIFY(progress.size() >= 3);
         QCOMPARE(progress.first().at(0).toInt(), 0);
@@ -386,7 +439,8 @@ private slots:
         // The reservation was given back: the same size can be had again.
         h.fake.setFailCommit(false);
         h.requests.runTxtMB();
-        QCOMPARE(h.log.entries().last(), QStringLiteral("L61 57 %"));
+        QCOMPARE(h.log.entries().at(h.log.entries().size() - 2), QStringLiteral("L61 57 %"));
+        QVERIFY(h.log.entries().last().startsWith(QLatin1String("L196 ")));
         QVERIFY(!h.panel.lblCantFreeVisible());
     }
 

@@ -105,7 +105,8 @@ private slots:
         QCOMPARE(h.state.txtMB(), QStringLiteral("356"));
         QVERIFY(!graphRanDuringRun);
         QCOMPARE(h.fake.memoryCalls().front().size, 356 * MB);
-        QCOMPARE(h.log.entries().last(), QStringLiteral("L61 57 %"));
+        QCOMPARE(h.log.entries().at(h.log.entries().size() - 2), QStringLiteral("L61 57 %"));
+        QVERIFY(h.log.entries().last().startsWith(QLatin1String("L196 ")));
         QVERIFY(h.timerGraph.isActive());
     }
 
@@ -272,7 +273,8 @@ private slots:
         // The engine receives the size that txtMB shows.
         QCOMPARE(h.fake.memoryCalls().front().size, txtMB.toLongLong() * MB);
         QCOMPARE(h.panel.Combo1Index(), selected);
-        QCOMPARE(h.log.entries().last(), QStringLiteral("L61 57 %"));
+        QCOMPARE(h.log.entries().at(h.log.entries().size() - 2), QStringLiteral("L61 57 %"));
+        QVERIFY(h.log.entries().last().startsWith(QLatin1String("L196 ")));
         QCOMPARE(h.journal.mid(h.journal.size() - 2), QStringList({"Minimise", "HideToTray"}));
         QVERIFY(!h.window.shown);
         QCOMPARE(h.state.TrayOptimize, QStringLiteral("0"));

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "OptimizeEngine.h"
+
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+namespace tavlin {
+
+class AppState;
+class LanguageTable;
+class NotificationPort;
+
+/// Tells the desktop how a run ended, through the tray icon's notifications: a completed run
+/// with its summary ("Freed 812 MB · memory load 80 % → 45 %"), a refused one with the
+/// refusal's text when it was asked for away from the window (the tray, the level watcher,
+/// the command line); the Go button and the size list show their refusals on the panel
+/// already. Nothing while the quiet option is on, and nothing for the failure exit.
+class RunNotifier : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int FinishedTitleLine = 197;
+    static constexpr int RefusedTitleLine = 198;
+
+    struct Notice {
+        QString title;
+        QString text;
+        bool warning = false;
+    };
+
+    RunNotifier(OptimizeEngine& engine, const AppState& state, LanguageTable& language,
+                NotificationPort& notifications, QObject* parent = nullptr);
+
+    /// The notice for `run`, or none.
+    static std::optional<Notice> noticeFor(const OptimizeEngine::Record& run,
+                                           LanguageTable& language);
+
+private:
+    void runEnded();
+
+    OptimizeEngine& m_engine;
+    const AppState& m_state;
+    LanguageTable& m_language;
+    NotificationPort& m_notifications;
+};
+
+} // namespace tavlin
