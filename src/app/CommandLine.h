@@ -3,11 +3,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <utility>
 
 namespace tavlin {
 
-/// Tavlin's command line: `--help` (`-h`) and `--version` (`-v`); anything else is refused.
+/// Tavlin's command line: `--help` (`-h`), `--version` (`-v`), `--free [MB]` (one run of MB
+/// megabytes more than is available, or of the emergency size without MB) and `--status`
+/// (the memory figures); anything else is refused.
 /// Qt's own options (`-platform`, `-style` ...) are not Tavlin's: QGuiApplication takes them
 /// out of the arguments, so the arguments read here must be what it left.
 class CommandLine {
@@ -17,6 +20,8 @@ public:
         ShowHelp,    ///< print `text` on standard output, exit status 0
         ShowVersion, ///< print `text` on standard output, exit status 0
         Refuse,      ///< print `text` on standard error, exit status 2
+        Free,        ///< one run of freeMB() megabytes more than is available
+        Status,      ///< print the memory figures and the level
     };
 
     /// Exit status of a refused command line, as other command-line programs use it.
@@ -28,17 +33,27 @@ public:
     Action action() const { return m_action; }
     /// The help or version text, or the error message; each ends with a new line.
     const QString& text() const { return m_text; }
+    /// For Free: the megabytes given, or none for the emergency size.
+    std::optional<int> freeMB() const { return m_freeMB; }
     /// UsageError for a refused command line, otherwise 0.
     int exitStatus() const { return m_action == Action::Refuse ? UsageError : 0; }
+
+    /// True when `arguments` (the program's name first) hold an option that Qt's GUI takes
+    /// out of them (`-platform`, `-style`, `-reverse` ...): only then must a refused command
+    /// line be read again once the GUI has taken its options. Without one, the refusal
+    /// stands and needs no display.
+    static bool mayHoldQtOptions(const QStringList& arguments);
 
     /// Prints the text on standard output or standard error, as its action asks.
     void print() const;
 
 private:
-    CommandLine(Action action, QString text) : m_action(action), m_text(std::move(text)) {}
+    CommandLine(Action action, QString text, std::optional<int> freeMB = std::nullopt)
+        : m_action(action), m_text(std::move(text)), m_freeMB(freeMB) {}
 
     Action m_action;
     QString m_text;
+    std::optional<int> m_freeMB;
 };
 
 } // namespace tavlin

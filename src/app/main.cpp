@@ -1,4 +1,6 @@
+#include "CommandChannel.h"
 #include "CommandLine.h"
+#include "CommandRun.h"
 #include "DataFolder.h"
 #include "OutputRoute.h"
 #include "Platform.h"
@@ -44,7 +46,9 @@ bool useDataFolder() {
                        "way, or the folder above it cannot be written.")
             .arg(QDir::toNativeSeparators(folder));
     std::fprintf(stderr, "%s\n", qPrintable(text));
-    QMessageBox::critical(nullptr, QString::fromLatin1(tavlin::kProgramTitle), text);
+    // The command line's commands run without a GUI.
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+        QMessageBox::critical(nullptr, QString::fromLatin1(tavlin::kProgramTitle), text);
     return false;
 #endif
 }
@@ -52,20 +56,45 @@ bool useDataFolder() {
 /// Shows the text of a command line that does not start the program. On Windows Tavlin is a
 /// GUI program, whose standard streams go nowhere unless the caller redirected them: the text
 /// goes to the console it was started from, or into a message box when there is none.
-void showText(const tavlin::CommandLine& commandLine) {
+void showText(const QString& text, bool error) {
 #ifdef Q_OS_WIN
     namespace console = tavlin::WindowsConsole;
-    const bool error = commandLine.action() == tavlin::CommandLine::Action::Refuse;
     const bool redirected =
         console::redirected(error ? console::Stream::Error : console::Stream::Output);
     const bool parentConsole = !redirected && console::attachParentConsole();
     if (tavlin::chooseOutputRoute(redirected, parentConsole) == tavlin::OutputRoute::MessageBox) {
         console::showMessage(QString::fromLatin1(tavlin::kProgramTitle).toStdWString(),
-                             commandLine.text().toStdWString(), error);
+                             text.toStdWString(), error);
         return;
     }
 #endif
-    commandLine.print();
+    std::FILE* stream = error ? stderr : stdout;
+    std::fputs(text.toLocal8Bit().constData(), stream);
+    std::fflush(stream);
+}
+
+void showText(const tavlin::CommandLine& commandLine) {
+    showText(commandLine.text(), commandLine.action() == tavlin::CommandLine::Action::Refuse);
+}
+
+/// `--status` and `--free [MB]`: run without a GUI, in the data folder as the program uses it.
+/// A run goes to the Tavlin that runs already, where there is one.
+int runCommand(int argc, char* argv[], const tavlin::CommandLine& commandLine) {
+    QCoreApplication app(argc, argv);
+    if (!useDataFolder())
+        return 1;
+    const tavlin::Platform platform = tavlin::createSystemPlatform();
+    const QString dir = QDir::currentPath();
+    tavlin::CommandResult result;
+    if (commandLine.action() == tavlin::CommandLine::Action::Status) {
+        result.lines = tavlin::CommandRun::status(*platform.memory, dir);
+    } else if (const auto answer = tavlin::CommandChannel::askRunning(commandLine.freeMB())) {
+        result = *answer;
+    } else {
+        result = tavlin::CommandRun::freeMemory(*platform.memory, dir, commandLine.freeMB());
+    }
+    showText(result.lines.join(QLatin1Char('\n')) + QLatin1Char('\n'), false);
+    return result.exitStatus;
 }
 
 } // namespace
@@ -79,8 +108,12 @@ int main(int argc, char* argv[]) {
     for (int i = 0; i < argc; ++i)
         raw.append(QString::fromLocal8Bit(argv[i]));
     const tavlin::CommandLine early = tavlin::CommandLine::read(raw);
+    if (early.action() == tavlin::CommandLine::Action::Free ||
+        early.action() == tavlin::CommandLine::Action::Status)
+        return runCommand(argc, argv, early);
     if (early.action() != tavlin::CommandLine::Action::Run &&
-        early.action() != tavlin::CommandLine::Action::Refuse) {
+        (early.action() != tavlin::CommandLine::Action::Refuse ||
+         !tavlin::CommandLine::mayHoldQtOptions(raw))) {
         showText(early);
         return early.exitStatus();
     }
@@ -104,5 +137,14 @@ int main(int argc, char* argv[]) {
     tavlin::ImmediateExit process;
     tavlin::TavlinApp tavlin(tavlin::createSystemPlatform(), messages, process);
     tavlin.start();
+    // Only the one running program gets here: a second one ended in start().
+    tavlin::CommandServer commands([&tavlin](std::optional<int> mb,
+                                             tavlin::CommandServer::Done done) {
+        tavlin.commandLineRun(mb, [done](const QStringList& entries, bool completed) {
+            done(entries,
+                 completed ? tavlin::CommandRun::Completed : tavlin::CommandRun::Refused);
+        });
+    });
+    commands.listen();
     return app.exec();
 }

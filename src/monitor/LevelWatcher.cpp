@@ -30,6 +30,14 @@ bool LevelWatcher::reached(const std::optional<int>& level, int freePercent, boo
     return atOrBelow ? freePercent <= *level : freePercent >= *level;
 }
 
+AppState::Level LevelWatcher::levelOf(const AppState& state, int freePercent) {
+    if (reached(state.txt_Level1(), freePercent, true))
+        return AppState::Emergency;
+    if (reached(state.txt_Level3(), freePercent, false))
+        return AppState::Optimal;
+    return AppState::Between;
+}
+
 void LevelWatcher::noteLevel(int flag, int logLine) {
     m_state.LevelFlag = flag;
     m_tray.ShowIcon();
@@ -68,13 +76,14 @@ void LevelWatcher::evaluate() {
     m_freePercent = freePercent;
     emit freePercentChanged(freePercent);
 
-    if (reached(m_state.txt_Level1(), freePercent, true)) {
+    const AppState::Level level = levelOf(m_state, freePercent);
+    if (level == AppState::Emergency) {
         m_tray.IconPicture(TrayPicture::Red);
         if (m_automaticRuns && m_state.Check1() == 1 && m_request)
             requestEmergencyRun();
         if (m_state.LevelFlag != AppState::Emergency)
             noteLevel(AppState::Emergency, 64);
-    } else if (reached(m_state.txt_Level3(), freePercent, false)) {
+    } else if (level == AppState::Optimal) {
         // The level has left the emergency state: its next return may ask again at once.
         m_pausedUntil.reset();
         m_tray.IconPicture(TrayPicture::Green);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AppState.h"
+
 #include "Ports.h"
 
 #include <QObject>
@@ -12,7 +14,6 @@
 namespace tavlin {
 
 class ActivityLog;
-class AppState;
 class LanguageTable;
 class MemorySampler;
 
@@ -53,6 +54,10 @@ public:
     void startAutomaticRuns();
     /// Value of the free-memory bar, 0 to 100 when row 0 holds a load.
     int ProgressBar2() const { return m_freePercent; }
+
+    /// The level that `freePercent` free memory is at under the state's two levels: at or
+    /// below the emergency level, else at or above the optimal level, else between them.
+    static AppState::Level levelOf(const AppState& state, int freePercent);
 
 signals:
     void freePercentChanged(int percent);

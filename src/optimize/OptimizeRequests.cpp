@@ -117,6 +117,15 @@ void OptimizeRequests::Set_ComboMemory() {
     m_panel.setCombo1Index(-1);
 }
 
+bool OptimizeRequests::commandLineRun(std::optional<int> mb) {
+    if (m_engine.running())
+        return false;
+    const std::optional<int> added = mb ? mb : m_state.Text1();
+    return askedBy(OptimizeEngine::Origin::CommandLine, [&] {
+        return requestWithAddedSize(added ? std::optional<double>(*added) : std::nullopt, true);
+    });
+}
+
 void OptimizeRequests::trayQuickSize(int k) {
     if (k < 0 || k >= QuickSizeCount)
         return;

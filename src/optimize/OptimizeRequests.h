@@ -52,6 +52,10 @@ public:
     /// and the selection unchanged, for an index outside the list; false, with no run, before
     /// the first sample.
     bool Combo1_Click(int index);
+    /// `tavlin --free [MB]`: txtMB = available MB + `mb`, or + Text1 without it, then what the
+    /// Go button does. False, with no run, before the first sample, when Text1 holds no number,
+    /// or while a run is in progress.
+    bool commandLineRun(std::optional<int> mb);
     /// Builds the size list from total MB: 8, 16, 32 ... up to the first size whose double
     /// reaches total MB. Before the first sample the total counts as 0 MB, which gives the list
     /// "8".

@@ -189,6 +189,34 @@ void TavlinApp::runDeferred() {
     }
 }
 
+void TavlinApp::commandLineRun(
+    std::optional<int> mb, std::function<void(const QStringList& entries, bool completed)> done) {
+    afterRun([this, mb, done = std::move(done)] {
+        // The entries as the run writes them; a full log drops its first ones meanwhile.
+        QStringList entries;
+        const QMetaObject::Connection collect =
+            connect(&m_log, &QAbstractItemModel::rowsInserted, this,
+                    [this, &entries](const QModelIndex&, int first, int last) {
+                        for (int row = first; row <= last; ++row)
+                            entries.append(m_log.entries().at(row));
+                    });
+        m_mainPort->show();
+        m_mainPort->setNormalState();
+        m_state.TrayOptimize = QStringLiteral("1");
+        const bool asked = m_requests->commandLineRun(mb);
+        disconnect(collect);
+        if (!asked) {
+            // No run: nothing will put the window back.
+            m_state.TrayOptimize = QStringLiteral("0");
+            m_mainPort->minimise();
+            m_mainPort->hideToTray();
+            done({m_language.LineText(OptimizeEngine::NothingToFreeLine)}, false);
+            return;
+        }
+        done(entries, m_engine->lastEnd() == OptimizeEngine::End::Completed);
+    });
+}
+
 void TavlinApp::restoreMainWindow() {
     m_mainPort->setNormalState();
     m_mainPort->show();

@@ -51,6 +51,11 @@ public:
     /// The Save button of the configuration panel: TAVLIN.INI, and the start-at-login entry
     /// that follows Check2.
     void saveOptions();
+    /// A run asked for by `tavlin --free [MB]` in another process, made as a tray run: the
+    /// window shows it, then goes back to the tray. Waits for a run in progress. `done` gets
+    /// the run's log entries and whether it completed.
+    void commandLineRun(std::optional<int> mb,
+                        std::function<void(const QStringList& entries, bool completed)> done);
     /// Normal state, then show: the tray's view item, and the icon's request for the window
     /// (a double-click, or a StatusNotifierItem host's primary action).
     void restoreMainWindow();

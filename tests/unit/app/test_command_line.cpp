@@ -60,6 +60,69 @@ private slots:
         // The program file's folder is private to the installation; the user types "tavlin".
         QVERIFY(!line.text().contains(QStringLiteral("libexec")));
     }
+
+    void freeAndStatus_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<CommandLine::Action>("action");
+        QTest::addColumn<int>("mb"); // -1: none given
+        QTest::addColumn<QString>("textHas");
+        using A = CommandLine::Action;
+        QTest::newRow("--free") << QStringList{"--free"} << A::Free << -1 << "";
+        QTest::newRow("--free 64") << QStringList{"--free", "64"} << A::Free << 64 << "";
+        QTest::newRow("--free 0") << QStringList{"--free", "0"} << A::Free << 0 << "";
+        QTest::newRow("--free 99999999")
+            << QStringList{"--free", "99999999"} << A::Free << 99999999 << "";
+        QTest::newRow("--status") << QStringList{"--status"} << A::Status << -1 << "";
+        QTest::newRow("--free -5") << QStringList{"--free", "-5"} << A::Refuse << -1
+                                   << "Unknown option '5'.";
+        QTest::newRow("--free abc") << QStringList{"--free", "abc"} << A::Refuse << -1
+                                    << "'abc' is no size in MB";
+        QTest::newRow("--free 1.5") << QStringList{"--free", "1.5"} << A::Refuse << -1
+                                    << "'1.5' is no size in MB";
+        QTest::newRow("larger than a number")
+            << QStringList{"--free", "99999999999"} << A::Refuse << -1
+            << "'99999999999' is no size in MB";
+        QTest::newRow("two numbers") << QStringList{"--free", "1", "2"} << A::Refuse << -1
+                                     << "unexpected argument '2'.";
+        QTest::newRow("a size without --free")
+            << QStringList{"64"} << A::Refuse << -1 << "unexpected argument '64'.";
+        QTest::newRow("a size for --status")
+            << QStringList{"--status", "64"} << A::Refuse << -1 << "unexpected argument '64'.";
+        QTest::newRow("both") << QStringList{"--free", "--status"} << A::Refuse << -1
+                              << "cannot be given together";
+    }
+
+    void freeAndStatus() {
+        QFETCH(QStringList, arguments);
+        QFETCH(CommandLine::Action, action);
+        QFETCH(int, mb);
+        QFETCH(QString, textHas);
+        arguments.prepend(QStringLiteral("tavlin"));
+        const CommandLine line = CommandLine::read(arguments);
+        QCOMPARE(line.action(), action);
+        QCOMPARE(line.exitStatus(), action == CommandLine::Action::Refuse ? 2 : 0);
+        QCOMPARE(line.freeMB(), mb < 0 ? std::nullopt : std::optional<int>(mb));
+        QVERIFY2(line.text().contains(textHas), qPrintable(line.text()));
+    }
+
+    void qtOptionsAreRecognised_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("qt");
+        QTest::newRow("-platform offscreen") << QStringList{"-platform", "offscreen"} << true;
+        QTest::newRow("--style=fusion") << QStringList{"--style=fusion"} << true;
+        QTest::newRow("-reverse with ours") << QStringList{"--free", "-reverse"} << true;
+        QTest::newRow("ours only") << QStringList{"--free", "abc"} << false;
+        QTest::newRow("unknown") << QStringList{"--bogus"} << false;
+        // The program's own name is never read as an option.
+        QTest::newRow("nothing") << QStringList{} << false;
+    }
+
+    void qtOptionsAreRecognised() {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, qt);
+        arguments.prepend(QStringLiteral("-platform"));
+        QCOMPARE(CommandLine::mayHoldQtOptions(arguments), qt);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCommandLine)

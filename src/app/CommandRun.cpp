@@ -1,0 +1,96 @@
+#include "CommandRun.h"
+
+#include "ActivityLog.h"
+#include "AppState.h"
+#include "DetailsPanel.h"
+#include "LanguageTable.h"
+#include "LevelWatcher.h"
+#include "MemorySampler.h"
+#include "OptimizeEngine.h"
+#include "OptimizeRequests.h"
+#include "OptionsFile.h"
+#include "Ports.h"
+#include "RunPanel.h"
+
+#include <QLocale>
+#include <QTimer>
+
+namespace tavlin::CommandRun {
+
+namespace {
+
+/// Lines of the language table that the status uses.
+constexpr int LoadCaption = 29;
+constexpr int FreeCaption = 30;
+constexpr int TotalPhysCaption = 31;
+constexpr int AvailPhysCaption = 32;
+constexpr int PageFileCaption = 33;
+constexpr int LevelCaption = 200;
+constexpr int EmergencyWord = 201;
+constexpr int BetweenWord = 202;
+constexpr int OptimalWord = 203;
+
+/// No window: the run shows nothing and waits for nothing.
+class NoWindow final : public MainWindowPort {
+public:
+    void show() override {}
+    void hide() override {}
+    void setNormalState() override {}
+    void minimise() override {}
+    void hideToTray() override {}
+    bool isShown() const override { return false; }
+    void setBusyPointer(bool) override {}
+    void repaintNow() override {}
+};
+
+/// The program's parts that a run or the status needs, over the options and language of `dir`.
+struct Parts {
+    AppState state;
+    LanguageTable language;
+    MemorySampler sampler;
+
+    Parts(MemoryServices& memory, const QString& dir) : sampler(memory) {
+        language.Set_Language(dir);
+        Options_Load(state, dir);
+        sampler.RefreshMemStat();
+    }
+};
+
+} // namespace
+
+QStringList status(MemoryServices& memory, const QString& dir) {
+    Parts parts(memory, dir);
+    const auto row = [&parts](int caption, const QString& value) {
+        return parts.language.LineText(caption) + QLatin1Char(' ') + value;
+    };
+    const int freePercent = 100 - static_cast<int>(parts.sampler.status().dwMemoryLoad);
+    const AppState::Level at = LevelWatcher::levelOf(parts.state, freePercent);
+    const int level = at == AppState::Emergency ? EmergencyWord
+                      : at == AppState::Optimal ? OptimalWord
+                                                : BetweenWord;
+    return {
+        row(TotalPhysCaption, DetailsPanel::rowText(parts.sampler, 1)),
+        row(LoadCaption, DetailsPanel::rowText(parts.sampler, 0) + QStringLiteral(" %")),
+        row(FreeCaption, QLocale().toString(freePercent) + QStringLiteral(" %")),
+        row(AvailPhysCaption, DetailsPanel::rowText(parts.sampler, 2)),
+        row(PageFileCaption, DetailsPanel::rowText(parts.sampler, 3)),
+        row(LevelCaption, parts.language.LineText(level)),
+    };
+}
+
+CommandResult freeMemory(MemoryServices& memory, const QString& dir, std::optional<int> mb) {
+    Parts parts(memory, dir);
+    ActivityLog log;
+    RunPanel panel;
+    NoWindow window;
+    QTimer timerGraph;
+    OptimizeEngine engine(parts.state, parts.sampler, log, parts.language, memory, panel, window,
+                          timerGraph);
+    OptimizeRequests requests(parts.state, parts.sampler, panel, engine, window, timerGraph);
+    if (!requests.commandLineRun(mb))
+        return {{parts.language.LineText(OptimizeEngine::NothingToFreeLine)}, Refused};
+    return {log.entries(),
+            engine.lastEnd() == OptimizeEngine::End::Completed ? Completed : Refused};
+}
+
+} // namespace tavlin::CommandRun

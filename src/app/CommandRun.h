@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace tavlin {
+
+class MemoryServices;
+
+/// What a command of the command line printed and its exit status.
+struct CommandResult {
+    QStringList lines;
+    int exitStatus = 0;
+};
+
+/// The command line's two commands, run in this process without a window, with the texts of
+/// the language and the options in the data folder `dir`.
+namespace CommandRun {
+
+/// Exit status of `--free` when the run completed, and when it was refused or could not be
+/// made (then the refusal's text is among the lines).
+inline constexpr int Completed = 0;
+inline constexpr int Refused = 1;
+
+/// `tavlin --status`: the figures of the memory details, each after its caption, in the order
+/// the panel shows them, then the level ("Level: optimal").
+QStringList status(MemoryServices& memory, const QString& dir);
+/// `tavlin --free [MB]` when no Tavlin runs: one run, `mb` megabytes more than is available
+/// or the emergency size (Text1) without it; the lines are the run's log entries.
+CommandResult freeMemory(MemoryServices& memory, const QString& dir, std::optional<int> mb);
+
+} // namespace CommandRun
+
+} // namespace tavlin
