@@ -1,6 +1,11 @@
 #include "CommandChannel.h"
 
-#include <QStandardPaths>
+#include <QDir>
+#include <QFileInfo>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 #ifdef TAVLIN_HAVE_LOCAL_SOCKETS
 #include <QLocalServer>
@@ -14,6 +19,18 @@ namespace {
 
 /// How long the command waits for a running program to take its call.
 constexpr int ConnectMs = 1000;
+
+uint ownUserId() {
+#ifdef Q_OS_UNIX
+    return ::geteuid();
+#else
+    return uint(-2);
+#endif
+}
+
+QString userName() {
+    return QString::number(ownUserId());
+}
 
 #ifdef TAVLIN_HAVE_LOCAL_SOCKETS
 /// The MB of a request line: "free" or "free <digits>"; false for anything else.
@@ -34,6 +51,17 @@ bool parseRequest(const QByteArray& line, std::optional<int>& mb) {
 }
 #endif
 
+/// True for a folder of this user that no one else may enter.
+bool ownFolder(const QString& path) {
+    if (path.isEmpty())
+        return false;
+    const QFileInfo info(path);
+    const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                        QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    return info.isDir() && !info.isSymLink() && (info.permissions() & others) == 0 &&
+           info.ownerId() == ownUserId();
+}
+
 } // namespace
 
 bool CommandChannel::available() {
@@ -46,15 +74,27 @@ bool CommandChannel::available() {
 
 QString CommandChannel::serverName() {
     // The runtime folder belongs to the user alone (mode 0700), so no other user can reach
-    // the socket or put one of their own in its place.
-    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) +
-           QStringLiteral("/tavlin-command");
+    // the socket or put one of their own in its place. Without one (a session that does not
+    // set XDG_RUNTIME_DIR), a folder of the same kind in the temporary folder, used only when
+    // it is the user's own and closed to others.
+    QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!ownFolder(folder)) {
+        folder = QDir::tempPath() + QStringLiteral("/tavlin-") + userName();
+        QDir().mkdir(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                 QFileDevice::ExeOwner);
+        if (!ownFolder(folder))
+            return {};
+    }
+    return folder + QStringLiteral("/tavlin-command");
 }
 
 std::optional<CommandResult> CommandChannel::askRunning(std::optional<int> mb) {
 #ifdef TAVLIN_HAVE_LOCAL_SOCKETS
+    const QString name = serverName();
+    if (name.isEmpty())
+        return std::nullopt;
     QLocalSocket socket;
-    socket.connectToServer(serverName());
+    socket.connectToServer(name);
     if (!socket.waitForConnected(ConnectMs))
         return std::nullopt;
     socket.write(mb ? "free " + QByteArray::number(*mb) + '\n' : QByteArray("free\n"));
@@ -89,14 +129,17 @@ CommandServer::CommandServer(Handler handler, QObject* parent)
 
 bool CommandServer::listen() {
 #ifdef TAVLIN_HAVE_LOCAL_SOCKETS
+    const QString name = CommandChannel::serverName();
+    if (name.isEmpty())
+        return false;
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     connect(m_server, &QLocalServer::newConnection, this, &CommandServer::accept);
-    if (m_server->listen(CommandChannel::serverName()))
+    if (m_server->listen(name))
         return true;
     // Only the one running program listens: a socket there is left over from one that ended.
-    QLocalServer::removeServer(CommandChannel::serverName());
-    return m_server->listen(CommandChannel::serverName());
+    QLocalServer::removeServer(name);
+    return m_server->listen(name);
 #else
     return false;
 #endif

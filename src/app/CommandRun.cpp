@@ -52,6 +52,7 @@ struct Parts {
     Parts(MemoryServices& memory, const QString& dir) : sampler(memory) {
         language.Set_Language(dir);
         Options_Load(state, dir);
+        sampler.readGranularity();
         sampler.RefreshMemStat();
     }
 };

@@ -5,7 +5,8 @@ source "$(dirname "$0")/lib.sh"
 : "${TAVLIN_VERSION:?the version of the project}"
 
 # case <name> <expected status> <stdout pattern> <stderr pattern> <arguments...>
-# Patterns are extended regular expressions; an empty pattern means the stream must be empty.
+# Patterns are extended regular expressions; an empty pattern means the stream must be empty,
+# and "*" that anything goes (Qt's warnings about the session, for one).
 case_() {
     local name=$1 status=$2 out=$3 err=$4
     shift 4
@@ -16,7 +17,9 @@ case_() {
     local stream pattern
     for stream in out err; do
         if [ "$stream" = out ]; then pattern=$out; else pattern=$err; fi
-        if [ -z "$pattern" ]; then
+        if [ "$pattern" = "*" ]; then
+            continue
+        elif [ -z "$pattern" ]; then
             [ ! -s "$WORK/$stream" ] || fail "$name: unexpected std$stream: $(cat "$WORK/$stream")"
         else
             grep -Eq "$pattern" "$WORK/$stream" ||
@@ -34,4 +37,32 @@ case_ "a Qt option and an unknown one" 2 "" "^tavlin: Unknown option 'bogus'\.$"
     -platform offscreen --bogus
 case_ "an argument that is no option" 2 "" "^tavlin: unexpected argument 'now'\.$" \
     -platform offscreen now
+case_ "--free with a size that is no number" 2 "" "^tavlin: 'abc' is no size in MB" --free abc
+case_ "--free with a negative size" 2 "" "^tavlin: Unknown option '5'\.$" --free -5
+case_ "--free with two sizes" 2 "" "^tavlin: unexpected argument '2'\.$" --free 1 2
+
+# The commands that read the memory, in a data folder with the English texts and no Tavlin
+# running: they need no display either.
+mkdir -p "$WORK/data"
+cp "$TAVLIN_SOURCE_DIR/lang/English/English.drv" "$WORK/data/LANGUAGE.DRV"
+in_data() { (cd "$WORK/data" && case_ "$@"); }
+# The available memory in whole MB may round up past what is available: then the block is
+# not larger, or it cannot be committed; either way the run is refused.
+in_data "--free 0: nothing beyond what is available" 1 \
+    "^(Size must be larger than the available memory|The memory block could not be reserved)\.$" \
+    "*" --free 0
+grep -q '^Optimisation started: ' "$WORK/out" || fail "--free 0: no opening entry: $(cat "$WORK/out")"
+in_data "--status" 0 "^Total physical memory: [0-9,.  ]+ Bytes$" "*" --status
+total=$(($(awk '/^MemTotal:/ { print $2 }' /proc/meminfo) * 1024))
+shown=$(grep '^Total physical memory:' "$WORK/out" | tr -cd '0-9')
+# The total is the machine's, or a smaller limit of the cgroup the test runs in.
+[ "$shown" -gt 0 ] && [ "$shown" -le "$total" ] || fail "--status: total $shown, machine $total"
+for caption in "Memory load: [0-9]+ %" "Available memory: [0-9]+ %" \
+    "Available physical memory: [0-9,.  ]+ Bytes" "Total paging file: [0-9,.  ]+ Bytes" \
+    "Level: (emergency|between the levels|optimal)"; do
+    grep -Eqx "$caption" "$WORK/out" || fail "--status lacks '$caption': $(cat "$WORK/out")"
+done
+load=$(sed -n 's/^Memory load: \([0-9]*\) %$/\1/p' "$WORK/out")
+free=$(sed -n 's/^Available memory: \([0-9]*\) %$/\1/p' "$WORK/out")
+[ $((load + free)) = 100 ] || fail "--status: a load of $load % and $free % free"
 pass

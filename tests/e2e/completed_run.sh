@@ -4,7 +4,8 @@
 # from the tray's quick sizes. During a run the window shows its figures and an advancing
 # progress bar, draws again what is uncovered and answers the window manager's pings; the
 # busy program's pages go to swap and nothing is killed; the log holds each run's entries;
-# after the tray run one double-click on the tray icon shows the window.
+# after the tray run one double-click on the tray icon shows the window; `tavlin --free` hands
+# its run to the running program and prints the run's log entries.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/memory_rig.sh"
 
@@ -155,6 +156,26 @@ wait_until 10 window_shown '^Tavlin - ' || fail "one double-click on the tray ic
 sleep 2
 window_shown '^Tavlin - ' || fail "the window went away again after the double-click"
 shot restored
+
+# --- A run asked for on the command line, made by the running Tavlin -------------------------
+rig_holder_touch || fail "the busy program did not take its memory back"
+sleep 2
+(cd "$APPDIR" && exec "$TAVLIN_EXE" --free 300) >"$WORK/free.out" 2>"$WORK/free.err" &
+free_pid=$!
+free_status=0
+wait "$free_pid" || free_status=$?
+[ "$free_status" = 0 ] ||
+    fail "tavlin --free 300: exit status $free_status: $(cat "$WORK/free.out" "$WORK/free.err")"
+grep -q '^Optimisation finished: ' "$WORK/free.out" ||
+    fail "tavlin --free printed no closing entry: $(cat "$WORK/free.out")"
+grep -Eq '^Freed [0-9,]+ MB · memory load [0-9]+ % → [0-9]+ %$' "$WORK/free.out" ||
+    fail "tavlin --free printed no summary: $(cat "$WORK/free.out")"
+sleep 0.5
+shot command-line-run
+wait_until 10 window_gone '^Tavlin - ' || fail "the window did not go back to the tray after the command line's run"
+entries_in_order 3 || fail "the log lacks the command line run's entries: $(cat "$WORK/log.txt")"
+grep -Fxf "$WORK/free.out" "$WORK/log.txt" | grep -q '^Freed ' ||
+    fail "the program's log and the command's output differ: $(cat "$WORK/free.out")"
 
 # --- The busy program survived, with pages in swap -------------------------------------------
 running "$HOLDER_PID" || fail "the busy program was ended"
