@@ -9,9 +9,8 @@ start_tavlin
 wait_until 15 window_shown '^Language Changer$' || fail "the language chooser is not shown"
 chooser=$(window '^Language Changer$')
 sleep 1
-# The tree starts at the start-up folder: "lang", then the language folders below it in
-# alphabetical order, one row of 14 pixels each: Deutsch, English, Espanol ...
-xdotool mousemove --window "$chooser" 86 128 click --repeat 2 --delay 80 1
+# The tree starts at the start-up folder: "lang", then the language folders below it.
+open_language "$chooser" Espanol
 sleep 1
 shot folder-opened
 # OK, left of Refresh under the folder tree.

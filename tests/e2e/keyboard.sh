@@ -88,8 +88,7 @@ wait_until 10 has_focusable "$(l 190)" || fail "the chooser's controls cannot be
 # below it in alphabetical order.
 tab_to lang
 shot chooser-focus-tree
-key Down
-focused_is Deutsch || fail "Down in the tree did not reach Deutsch (the focus is on $(focused))"
+tab_to Deutsch Down
 key Return
 wait_until 10 has_focusable "$(l 190)" || fail "no OK in the chooser"
 shot chooser-folder-opened

@@ -324,12 +324,21 @@ private slots:
         auto* tree = window->findChild<QTreeView*>(QStringLiteral("Dir1"));
         QFileSystemModel* model = window->folderModel();
         const QModelIndex lang = model->index(in.path(QStringLiteral("lang")));
-        QTRY_COMPARE(model->rowCount(lang), shippedLanguages().size());
+        // The model lists the folders as it finds them and sorts them a moment later.
+        const auto listed = [&] {
+            QStringList names;
+            for (int row = 0; row < model->rowCount(lang); ++row)
+                names << model->fileName(model->index(row, 0, lang));
+            return names;
+        };
+        const QStringList shipped = shippedLanguages();
+        QTRY_COMPARE(listed(), shipped);
         QCOMPARE(tree->currentIndex(), lang);
         QVERIFY(!window->findChild<QPushButton*>(QStringLiteral("Command1"))->isEnabled());
         tree->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(tree, Qt::Key_Down);
-        QTest::keyClick(tree, Qt::Key_Down);
+        // From "lang" down to English, then Enter.
+        for (qsizetype row = 0; row <= shipped.indexOf(QStringLiteral("English")); ++row)
+            QTest::keyClick(tree, Qt::Key_Down);
         QTest::keyClick(tree, Qt::Key_Return);
         QCOMPARE(QDir(window->chooser().path()).dirName(), QStringLiteral("English"));
         QVERIFY(window->findChild<QPushButton*>(QStringLiteral("Command1"))->isEnabled());
