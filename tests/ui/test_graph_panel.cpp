@@ -182,15 +182,16 @@ private slots:
                 QCOMPARE(image.pixelColor(x + 1, line.top()) == kGuide, !dot);
             }
         }
-        // The scale labels are written in mid grey: the darkest pixel of each is RGB(128,
-        // 128, 128), which only the fully covered pixels of the text reach.
+        // The scale labels are written in mid grey: no pixel of them is darker than RGB(128,
+        // 128, 128), which the fully covered pixels of the text reach; a thin face may cover
+        // none fully, but its darkest pixel still comes near.
         for (const char* name : {"Label8", "Label11"}) {
             const QRect label = geometryIn(panel, child(panel, name));
             int darkest = 255;
             for (int y = label.top(); y <= label.bottom(); ++y)
                 for (int x = label.left(); x <= label.right(); ++x)
                     darkest = std::min(darkest, qGray(image.pixel(x, y)));
-            QCOMPARE(darkest, 128);
+            QVERIFY2(darkest >= 128 && darkest <= 150, qPrintable(QString::number(darkest)));
         }
     }
 
