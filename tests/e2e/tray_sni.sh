@@ -3,7 +3,9 @@
 # own watcher and host on a private session bus, and no XEmbed tray. Tavlin's item registers;
 # its icon follows the level; the host's primary action (Activate) brings the hidden window
 # back in the normal state; the menu is exported over DBusMenu with its items and captions,
-# in two languages; a click on its close item ends the program and the item goes away.
+# in two languages; a click on its close item ends the program and the item goes away. With the
+# option on, the icon shows the load; a refused run from the command line is notified over
+# the desktop's notification service.
 if [ -z "${TAVLIN_E2E_BUS:-}" ]; then
     if [ ! -x "${TAVLIN_SNI_HOST:-}" ] || ! command -v dbus-run-session >/dev/null; then
         echo "SKIP (tray_sni): needs the test tray (built with QtDBus) and dbus-run-session"
@@ -101,4 +103,21 @@ diff <(expected_menu "$APPDIR/LANGUAGE.DRV") <(sni menu) >"$WORK/menu.diff" ||
     fail "the exported menu (Spanish) differs: $(cat "$WORK/menu.diff")"
 shot spanish
 close_from_menu "Spanish"
+
+# The load in the icon, and a notification through the desktop's notification service.
+cp "$APPDIR/lang/English/English.drv" "$APPDIR/LANGUAGE.DRV"
+printf '[Tray]\nShowLoad=true\n' >"$APPDIR/PREFERENCES.INI"
+start_tavlin
+wait_until 15 eval '[ -n "$(sni items)" ]' || fail "the item did not register with the load shown"
+wait_until 10 icon_is unknown || fail "with the load shown the icon is still the plain $(icon)"
+size=$(sni save-icon "$SHOTS/$E2E_NAME-load-icon.png") || fail "the item's icon could not be read"
+[ "$size" -ge 22 ] || fail "the largest picture the host receives is $size px"
+# A run that the command line asks for and that is refused is told of in a notification.
+(cd "$APPDIR" && exec "$TAVLIN_EXE" --free 0) >"$WORK/free.out" 2>&1 || free_status=$?
+[ "${free_status:-0}" = 1 ] || fail "tavlin --free 0 ended with ${free_status:-0}: $(cat "$WORK/free.out")"
+wait_until 10 grep -q '^notify Optimisation refused|' "$WORK/sni.log" ||
+    fail "no notification of the refusal: $(grep notify "$WORK/sni.log")"
+refusal=$(grep '^notify Optimisation refused|' "$WORK/sni.log" | head -1 | cut -d'|' -f2)
+grep -qxF "$refusal" "$WORK/free.out" || fail "the notification says '$refusal', the command: $(cat "$WORK/free.out")"
+close_from_menu "the load shown"
 pass

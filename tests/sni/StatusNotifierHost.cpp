@@ -3,10 +3,13 @@
 // that act on the registered item as a tray would: activate it, read its icon, read and
 // click its exported menu.
 //
-// Usage: tavlin-sni-host serve               watcher and host; logs item events to stdout
+// Usage: tavlin-sni-host serve               watcher and host, and the desktop's notification
+//                                            service; logs item events and notifications
+//                                            ("notify SUMMARY|BODY") to stdout
 //        tavlin-sni-host items               the registered items, one a line
 //        tavlin-sni-host activate            the host's primary action (a left click)
 //        tavlin-sni-host icon NAME=PNG ...   the NAME whose picture the item's icon shows
+//        tavlin-sni-host save-icon PNG      the largest picture of the item's icon, saved
 //        tavlin-sni-host menu                the exported menu, one item a line, indented
 //        tavlin-sni-host click LABEL         a "clicked" event on the item with that label
 // A command ends with status 0 when it did its work, 1 when it could not, 2 on bad usage.
@@ -27,6 +30,7 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cstdio>
 #include <limits>
 #include <vector>
@@ -154,6 +158,40 @@ private:
     QStringList m_items;
 };
 
+/// The desktop's notification service (org.freedesktop.Notifications), as far as a program
+/// that sends notifications uses it: each notification is logged.
+class NotificationServer : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+public:
+    using QObject::QObject;
+
+public slots:
+    uint Notify(const QString& appName, uint replacesId, const QString& appIcon,
+                const QString& summary, const QString& body, const QStringList& actions,
+                const QVariantMap& hints, int expireTimeout) {
+        Q_UNUSED(appName);
+        Q_UNUSED(replacesId);
+        Q_UNUSED(appIcon);
+        Q_UNUSED(actions);
+        Q_UNUSED(hints);
+        Q_UNUSED(expireTimeout);
+        out() << "notify " << summary << '|' << body << Qt::endl;
+        return ++m_last;
+    }
+    QStringList GetCapabilities() { return {QStringLiteral("body")}; }
+    void CloseNotification(uint id) { Q_UNUSED(id); }
+    QString GetServerInformation(QString& vendor, QString& version, QString& specVersion) {
+        vendor = QStringLiteral("Tavlin tests");
+        version = QStringLiteral("1");
+        specVersion = QStringLiteral("1.2");
+        return QStringLiteral("tavlin-sni-host");
+    }
+
+private:
+    uint m_last = 0;
+};
+
 int serve() {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
@@ -172,6 +210,13 @@ int serve() {
     // The host's name first, so that whoever sees the watcher sees a host registered too.
     if (!bus.registerService(host) || !bus.registerService(WatcherService)) {
         qWarning("cannot take the watcher's name: %s", qPrintable(bus.lastError().message()));
+        return 1;
+    }
+    static NotificationServer notifications;
+    if (!bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &notifications,
+                            QDBusConnection::ExportAllSlots) ||
+        !bus.registerService(QStringLiteral("org.freedesktop.Notifications"))) {
+        qWarning("cannot serve notifications: %s", qPrintable(bus.lastError().message()));
         return 1;
     }
     out() << "serving" << Qt::endl;
@@ -250,12 +295,12 @@ double difference(const IconImage& image, const QImage& png) {
     return sum / (4.0 * png.width() * png.height());
 }
 
-int icon(const QStringList& candidates) {
+/// The pictures of the first item's icon; false when there is no item.
+bool iconImages(std::vector<IconImage>& images) {
     QString service, path;
     if (!firstItem(service, path))
-        return 1;
+        return false;
     const QVariant pixmaps = itemProperty(service, path, QStringLiteral("IconPixmap"));
-    std::vector<IconImage> images;
     const QDBusArgument arg = pixmaps.value<QDBusArgument>();
     arg.beginArray();
     while (!arg.atEnd()) {
@@ -264,6 +309,34 @@ int icon(const QStringList& candidates) {
         images.push_back(image);
     }
     arg.endArray();
+    return true;
+}
+
+/// Saves the largest picture of the item's icon as PNG, as a tray would draw it.
+int saveIcon(const QString& file) {
+    std::vector<IconImage> images;
+    if (!iconImages(images) || images.empty())
+        return 1;
+    const auto largest = std::max_element(
+        images.begin(), images.end(),
+        [](const IconImage& a, const IconImage& b) { return a.width < b.width; });
+    if (largest->bytes.size() != qsizetype(largest->width) * largest->height * 4)
+        return 1;
+    QImage picture(largest->width, largest->height, QImage::Format_ARGB32);
+    const auto* bytes = reinterpret_cast<const uchar*>(largest->bytes.constData());
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const uchar* argb = bytes + 4 * (y * largest->width + x);
+            picture.setPixel(x, y, qRgba(argb[1], argb[2], argb[3], argb[0]));
+        }
+    out() << largest->width << Qt::endl;
+    return picture.save(file) ? 0 : 1;
+}
+
+int icon(const QStringList& candidates) {
+    std::vector<IconImage> images;
+    if (!iconImages(images))
+        return 1;
     QString best = QStringLiteral("unknown");
     double bestDifference = 8.0; // per channel, out of 255: a different picture is far above
     for (const QString& candidate : candidates) {
@@ -369,11 +442,14 @@ int main(int argc, char* argv[]) {
         return activate();
     if (command == QLatin1String("icon") && args.size() > 1)
         return icon(args.mid(1));
+    if (command == QLatin1String("save-icon") && args.size() == 2)
+        return saveIcon(args.at(1));
     if (command == QLatin1String("menu"))
         return menu();
     if (command == QLatin1String("click") && args.size() == 2)
         return click(args.at(1));
-    std::fputs("usage: tavlin-sni-host serve|items|activate|icon NAME=PNG...|menu|click LABEL\n",
+    std::fputs("usage: tavlin-sni-host serve|items|activate|icon NAME=PNG...|save-icon PNG|menu|"
+               "click LABEL\n",
                stderr);
     return 2;
 }
