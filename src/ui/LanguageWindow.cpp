@@ -7,10 +7,12 @@
 #include <QFileSystemModel>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -272,6 +274,10 @@ void LanguageWindow::setOkEnabled(bool enabled) {
 }
 
 void LanguageWindow::setFirstRunButtons(bool firstRun) {
+    // The first run's captions are fixed English texts: left to right, whatever language
+    // LANGUAGE.DRV may hold.
+    if (firstRun)
+        setLayoutDirection(Qt::LeftToRight);
     m_cancel->show();
     // On the first run the normal cancel lies hidden behind the first run's: neither the Tab
     // key nor its access key, the same as the one in front, may lead to it.
@@ -325,8 +331,11 @@ void LanguageWindow::paintEvent(QPaintEvent* event) {
     Q_UNUSED(event)
     QPainter painter(this);
     painter.fillRect(rect(), Qt::black);
-    // The background picture lies beneath the bars and the panel.
-    painter.drawPixmap(0, 0, m_background);
+    // The background picture lies beneath the bars and the panel, in the corner where the
+    // window's reading starts: top left, or top right in a right-to-left language.
+    const QRect picture(QPoint(0, 0), m_background.deviceIndependentSize().toSize());
+    painter.drawPixmap(QStyle::visualRect(layoutDirection(), rect(), picture).topLeft(),
+                       m_background);
     painter.fillRect(m_topBar->geometry(), kOrange);
     painter.fillRect(m_bottomBar->geometry(), kOrange);
     painter.setRenderHint(QPainter::Antialiasing);
