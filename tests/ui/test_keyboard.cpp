@@ -8,7 +8,6 @@
 #include "ShippedInstallation.h"
 
 #include <QApplication>
-#include <QFileSystemModel>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPointer>
@@ -322,10 +321,11 @@ private slots:
         const auto window = in.openChooser();
         QVERIFY(activate(*window));
         auto* tree = window->findChild<QTreeView*>(QStringLiteral("Dir1"));
-        QFileSystemModel* model = window->folderModel();
-        const QModelIndex lang = model->index(in.path(QStringLiteral("lang")));
-        QTRY_COMPARE(model->rowCount(lang), shippedLanguages().size());
-        QCOMPARE(tree->currentIndex(), lang);
+        // Sorting folders in may move the tree's rows: the index is asked for each time.
+        LanguageFolderModel* model = window->shownFolders();
+        const QString lang = in.path(QStringLiteral("lang"));
+        QTRY_COMPARE(model->rowCount(model->index(lang)), shippedLanguages().size());
+        QCOMPARE(model->filePath(tree->currentIndex()), QFileInfo(lang).canonicalFilePath());
         QVERIFY(!window->findChild<QPushButton*>(QStringLiteral("Command1"))->isEnabled());
         tree->setFocus(Qt::TabFocusReason);
         QTest::keyClick(tree, Qt::Key_Down);
