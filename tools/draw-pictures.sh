@@ -249,7 +249,7 @@ save_jpg "$work/banner.png" "$assets/banner.jpg"
 
 ###############################################################################
 # Language folder pictures, 40x26 JPEG: <Name>_2.jpg the flag, <Name>_1.jpg the
-# language's two-letter code.
+# language's code (two letters, and the region where one language has two folders).
 ###############################################################################
 flag_english() { # a St George cross
     "${im[@]}" -size 40x26 "xc:$white" -fill '#CE1124' \
@@ -309,13 +309,173 @@ flag_zhongwen() { # red with a large and four small yellow stars in the upper ho
         "$work/zhongwen.png"
     shrink "$work/zhongwen.png" 40x26 "$1"
 }
+# Polygon points of a sun or star with <n> rays: <cx> <cy> <outer radius> <inner radius> <n>
+# <angle of the first tip, degrees>.
+ray_points() {
+    awk -v cx="$1" -v cy="$2" -v ro="$3" -v ri="$4" -v n="$5" -v a0="$6" 'BEGIN {
+        pi = atan2(0, -1); out = ""
+        for (i = 0; i < 2 * n; i++) {
+            rad = i % 2 ? ri : ro
+            ang = (a0 + i * 180 / n) * pi / 180
+            out = out sprintf("%.1f,%.1f ", cx + rad * cos(ang), cy + rad * sin(ang))
+        }
+        print out
+    }'
+}
+flag_ukrainska() { # blue over yellow
+    "${im[@]}" -size 40x26 'xc:#0057B7' -fill '#FFD700' -draw "rectangle 0,13 39,25" "$1"
+}
+flag_nederlands() { # red, white, blue
+    "${im[@]}" -size 40x26 "xc:$white" -fill '#AE1C28' -draw "rectangle 0,0 39,8" \
+        -fill '#21468B' -draw "rectangle 0,17 39,25" "$1"
+}
+flag_magyar() { # red, white, green
+    "${im[@]}" -size 40x26 "xc:$white" -fill '#CD2A3E' -draw "rectangle 0,0 39,8" \
+        -fill '#436F4D' -draw "rectangle 0,17 39,25" "$1"
+}
+flag_balgarski() { # white, green, red
+    "${im[@]}" -size 40x26 "xc:$white" -fill '#00966E' -draw "rectangle 0,9 39,16" \
+        -fill '#D62612' -draw "rectangle 0,17 39,25" "$1"
+}
+flag_srpski() { # red, blue, white
+    "${im[@]}" -size 40x26 "xc:$white" -fill '#C6363C' -draw "rectangle 0,0 39,8" \
+        -fill '#0C4076' -draw "rectangle 0,9 39,16" "$1"
+}
+flag_romana() { # blue, yellow, red
+    "${im[@]}" -size 40x26 'xc:#FCD116' -fill '#002B7F' -draw "rectangle 0,0 12,25" \
+        -fill '#CE1126' -draw "rectangle 27,0 39,25" "$1"
+}
+flag_indonesia() { # red over white
+    "${im[@]}" -size 40x26 "xc:$white" -fill '#FF0000' -draw "rectangle 0,0 39,12" "$1"
+}
+flag_svenska() { # a yellow cross on blue, the upright nearer the hoist
+    "${im[@]}" -size 40x26 'xc:#006AA7' -fill '#FECC02' \
+        -draw "rectangle 12,0 16,25" -draw "rectangle 0,11 39,15" "$1"
+}
+flag_nihongo() { # a red disc on white, three fifths of the height across
+    "${im[@]}" -size 320x208 "xc:$white" -fill '#BC002D' -draw "circle 160,104 160,41.6" \
+        "$work/nihongo.png"
+    shrink "$work/nihongo.png" 40x26 "$1"
+}
+flag_ellinika() { # nine blue and white stripes, a white cross on blue in the upper hoist
+    local stripes="" i
+    for i in 0 2 4 6 8; do
+        stripes+="rectangle 0,$((i * 208 / 9)) 319,$(((i + 1) * 208 / 9 - 1)) "
+    done
+    "${im[@]}" -size 320x208 "xc:$white" -fill '#0D5EAF' -draw "$stripes" \
+        -draw "rectangle 0,0 114,114" \
+        -fill "$white" -draw "rectangle 46,0 68,114" -draw "rectangle 0,46 114,68" \
+        "$work/ellinika.png"
+    shrink "$work/ellinika.png" 40x26 "$1"
+}
+flag_catala() { # nine stripes, yellow and red, yellow at both edges
+    local stripes="" i
+    for i in 1 3 5 7; do
+        stripes+="rectangle 0,$((i * 208 / 9)) 319,$(((i + 1) * 208 / 9 - 1)) "
+    done
+    "${im[@]}" -size 320x208 'xc:#FCDD09' -fill '#DA121A' -draw "$stripes" "$work/catala.png"
+    shrink "$work/catala.png" 40x26 "$1"
+}
+flag_cestina() { # white over red, a blue wedge from the hoist to the middle
+    "${im[@]}" -size 320x208 "xc:$white" -fill '#D7141A' -draw "rectangle 0,104 319,207" \
+        -fill '#11457E' -draw "polygon 0,0 160,104 0,208" "$work/cestina.png"
+    shrink "$work/cestina.png" 40x26 "$1"
+}
+flag_slovencina() { # white, blue, red, and the red shield with the white double cross
+    "${im[@]}" -size 320x208 "xc:$white" -fill '#0B4EA2' -draw "rectangle 0,72 319,135" \
+        -fill '#EE1C25' -draw "rectangle 0,136 319,207" \
+        -fill "$white" -draw "path 'M 64,40 L 144,40 L 144,120 Q 144,164 104,180 Q 64,164 64,120 Z'" \
+        -fill '#EE1C25' -draw "path 'M 70,46 L 138,46 L 138,120 Q 138,158 104,173 Q 70,158 70,120 Z'" \
+        -fill '#0B4EA2' -draw "path 'M 74,140 Q 104,122 134,140 Q 124,160 104,169 Q 84,160 74,140 Z'" \
+        -fill "$white" -draw "rectangle 99,56 109,146" \
+        -draw "rectangle 84,72 124,80" -draw "rectangle 80,94 128,103" \
+        "$work/slovencina.png"
+    shrink "$work/slovencina.png" 40x26 "$1"
+}
+flag_tiengviet() { # a yellow star on red
+    "${im[@]}" -size 320x208 'xc:#DA251D' -fill '#FFFF00' \
+        -draw "polygon $(star_points 160 104 62 23.7 -90)" "$work/tiengviet.png"
+    shrink "$work/tiengviet.png" 40x26 "$1"
+}
+flag_arabiya() { # red, white, black, and a golden eagle in the middle (the Egyptian flag)
+    "${im[@]}" -size 320x208 "xc:$white" -fill '#CE1126' -draw "rectangle 0,0 319,71" \
+        -fill "$black" -draw "rectangle 0,136 319,207" \
+        -fill '#C09300' -draw "polygon 160,76 174,88 196,84 172,104 172,128 160,134 148,128 148,104 124,84 146,88" \
+        "$work/arabiya.png"
+    shrink "$work/arabiya.png" 40x26 "$1"
+}
+flag_farsi() { # green, white, red, and the red emblem in the middle (the Iranian flag)
+    "${im[@]}" -size 320x208 "xc:$white" -fill '#239F40' -draw "rectangle 0,0 319,71" \
+        -fill '#DA0000' -draw "rectangle 0,136 319,207" \
+        -fill none -stroke '#DA0000' -strokewidth 7 \
+        -draw "arc 136,80 176,128 100,260" -draw "arc 144,80 184,128 -80,80" \
+        -stroke none -fill '#DA0000' -draw "rectangle 156,76 163,132" \
+        "$work/farsi.png"
+    shrink "$work/farsi.png" 40x26 "$1"
+}
+flag_ivrit() { # two blue stripes on white and the blue Star of David between them
+    "${im[@]}" -size 320x208 "xc:$white" -fill '#0038B8' \
+        -draw "rectangle 0,20 319,50" -draw "rectangle 0,157 319,187" \
+        -fill none -stroke '#0038B8' -strokewidth 7 \
+        -draw "polygon 160,66 193,123 127,123" -draw "polygon 160,142 193,85 127,85" \
+        "$work/ivrit.png"
+    shrink "$work/ivrit.png" 40x26 "$1"
+}
+flag_portuguesbrasil() { # green, a yellow rhombus, a blue disc with a white band
+    "${im[@]}" -size 320x208 'xc:#009C3B' -fill '#FFDF00' \
+        -draw "polygon 160,18 302,104 160,190 18,104" \
+        -fill '#002776' -draw "circle 160,104 160,54" \
+        -fill none -stroke "$white" -strokewidth 8 -draw "arc 96,80 224,208 215,325" \
+        "$work/portuguesbrasil.png"
+    shrink "$work/portuguesbrasil.png" 40x26 "$1"
+}
+flag_zhongwenfanti() { # red, a blue canton with a white sun of twelve rays
+    "${im[@]}" -size 320x208 'xc:#FE0000' -fill '#000095' -draw "rectangle 0,0 159,103" \
+        -fill "$white" -draw "polygon $(ray_points 80 52 40 22 12 -90)" \
+        -fill '#000095' -draw "circle 80,52 80,30" \
+        -fill "$white" -draw "circle 80,52 80,34" \
+        "$work/zhongwenfanti.png"
+    shrink "$work/zhongwenfanti.png" 40x26 "$1"
+}
+# One trigram of the Korean flag: three bars, each whole (1) or broken (0), drawn across the
+# line from the centre at <angle> degrees, starting <distance> units out.
+trigram() { # <angle> <distance> <bar> <bar> <bar>
+    local out="" k
+    for k in 0 1 2; do
+        local whole=${*:$((3 + k)):1} r=$(($2 + k * 14))
+        if [[ $whole == 1 ]]; then
+            out+="rectangle $r,-25 $((r + 9)),25 "
+        else
+            out+="rectangle $r,-25 $((r + 9)),-4 rectangle $r,4 $((r + 9)),25 "
+        fi
+    done
+    echo "push graphic-context translate 160,104 rotate $1 $out pop graphic-context"
+}
+flag_hangugeo() { # white, the red and blue taegeuk and the four black trigrams
+    "${im[@]}" -size 320x208 "xc:$white" \
+        -draw "translate 160,104 rotate 33.7
+               fill #CD2E3A path 'M -52,0 A 52,52 0 0,1 52,0 Z'
+               fill #0047A0 path 'M -52,0 A 52,52 0 0,0 52,0 Z'
+               fill #CD2E3A circle -26,0 -26,26
+               fill #0047A0 circle 26,0 26,26" \
+        -fill "$black" \
+        -draw "$(trigram 213.7 68 1 1 1)" -draw "$(trigram -33.7 68 0 1 0)" \
+        -draw "$(trigram 146.3 68 1 0 1)" -draw "$(trigram 33.7 68 0 0 0)" \
+        "$work/hangugeo.png"
+    shrink "$work/hangugeo.png" 40x26 "$1"
+}
 code_picture() { # <code> <output>: the code in orange on black, in a thin orange frame
+    local size=15
+    ((${#1} <= 2)) || size=9 # a code with its region, such as PT-BR
     "${im[@]}" -size 38x24 "xc:$black" -bordercolor "$orange" -border 1 \
-        "${bold_font[@]}" -pointsize 15 -fill "$orange" -gravity center -annotate +0+0 "$1" \
+        "${bold_font[@]}" -pointsize "$size" -fill "$orange" -gravity center -annotate +0+0 "$1" \
         "$2"
 }
-for entry in Deutsch:DE English:EN Espanol:ES Francais:FR Italiano:IT Polski:PL Portugues:PT \
-    Russkiy:RU Turkce:TR Zhongwen:ZH; do
+for entry in Arabiya:AR Balgarski:BG Catala:CA Cestina:CS Deutsch:DE Ellinika:EL English:EN \
+    Espanol:ES Farsi:FA Francais:FR Hangugeo:KO Indonesia:ID Italiano:IT Ivrit:HE Magyar:HU \
+    Nederlands:NL Nihongo:JA Polski:PL Portugues:PT PortuguesBrasil:PT-BR Romana:RO Russkiy:RU \
+    Slovencina:SK Srpski:SR Svenska:SV TiengViet:VI Turkce:TR Ukrainska:UK Zhongwen:ZH \
+    ZhongwenFanti:ZH-TW; do
     name="${entry%%:*}"
     code="${entry##*:}"
     mkdir -p "$lang/$name"

@@ -11,7 +11,7 @@ build_deb
 
 # The previous release, made from this package. "~" sorts before anything in a Debian
 # version, so it is older than this build's.
-added=Turkce
+added=Farsi
 older=$WORK/older
 dpkg-deb -R "$deb" "$older"
 shipped=usr/share/tavlin/lang
@@ -49,8 +49,9 @@ wait_until 30 window_shown '^Language Changer$' ||
 chooser=$(window '^Language Changer$')
 sleep 1
 # The tree starts at the data folder: "lang", then the language folders below it in
-# alphabetical order, one row of 14 pixels each: Deutsch, English ...
-xdotool mousemove --window "$chooser" 86 114 click --repeat 2 --delay 80 1
+# alphabetical order, one row of 14 pixels each: English is the seventh, after Arabiya,
+# Balgarski, Catala, Cestina, Deutsch and Ellinika.
+xdotool mousemove --window "$chooser" 86 184 click --repeat 2 --delay 80 1
 sleep 1
 click "$chooser" 166 305
 wait_until 10 window_gone '^Language Changer$' || fail "OK did not close the chooser"
@@ -80,7 +81,7 @@ md5sum -c --quiet "$WORK/user-files" >&2 || fail "the upgrade changed LANGUAGE.D
 [ ! -e "$data/START.1ST" ] || fail "the upgrade put the first-run marker down"
 
 # The chooser, from the language button (third of the picture buttons): the new language is the
-# ninth folder, after Deutsch, English, Espanol, Francais, Italiano, Polski, Portugues, Russkiy.
+# ninth folder, after Arabiya, Balgarski, Catala, Cestina, Deutsch, Ellinika, English, Espanol.
 click "$(window '^Tavlin - ')" 226 96
 wait_until 10 window_shown '^Language Changer$' || fail "the language button did not open the chooser"
 chooser=$(window '^Language Changer$')

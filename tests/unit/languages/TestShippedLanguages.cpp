@@ -7,12 +7,13 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QMap>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTest>
 
 namespace {
 
-constexpr int kLineCount = 194; // lines 0 to 193
+constexpr int kLineCount = 209; // lines 0 to 208
 constexpr int kFlagWidth = 40;
 constexpr int kFlagHeight = 26;
 const QString kPlaceholder = QStringLiteral("-");
@@ -26,6 +27,7 @@ enum class Use {
     Button,     ///< button caption with exactly one access key
     CheckBox,   ///< check-box caption in the configuration panel
     LogWord,    ///< log entry word followed by " " and a date, time or figure
+    LogLine,    ///< whole log line or notification, with figures or a path put in for %1, %2 ...
     Refusal,    ///< refusal line in a narrow label and in the log
 };
 
@@ -43,7 +45,11 @@ const QList<QPair<int, Use>>& catalogue() {
         {65, Use::LogWord},    {90, Use::Refusal},    {91, Use::Refusal},    {92, Use::Text},
         {94, Use::Refusal},    {98, Use::Text},       {104, Use::Text},      {120, Use::Text},
         {121, Use::Button},    {189, Use::Text},      {190, Use::Button},    {191, Use::Button},
-        {192, Use::Text},      {193, Use::Button},
+        {192, Use::Text},      {193, Use::Button},    {194, Use::CheckBox},  {195, Use::CheckBox},
+        {196, Use::LogLine},   {197, Use::Text},      {198, Use::Text},      {199, Use::Label},
+        {200, Use::Text},      {201, Use::Text},      {202, Use::Text},      {203, Use::Text},
+        {204, Use::CheckBox},  {205, Use::LogLine},   {206, Use::LogLine},   {207, Use::LogLine},
+        {208, Use::Refusal},
     };
     return lines;
 }
@@ -51,16 +57,36 @@ const QList<QPair<int, Use>>& catalogue() {
 /// The shipped folders and the name of their language in that language (line 4).
 const QList<QPair<QString, QString>>& shippedFolders() {
     static const QList<QPair<QString, QString>> folders = {
+        {QStringLiteral("Arabiya"), QStringLiteral("\u0627\u0644\u0639\u0631\u0628\u064a\u0629")},
+        {QStringLiteral("Balgarski"), QStringLiteral("\u0411\u044a\u043b\u0433\u0430\u0440\u0441\u043a\u0438")},
+        {QStringLiteral("Catala"), QStringLiteral("Catal\u00e0")},
+        {QStringLiteral("Cestina"), QStringLiteral("\u010ce\u0161tina")},
         {QStringLiteral("Deutsch"), QStringLiteral("Deutsch")},
+        {QStringLiteral("Ellinika"), QStringLiteral("\u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac")},
         {QStringLiteral("English"), QStringLiteral("English")},
         {QStringLiteral("Espanol"), QStringLiteral("Espa\u00f1ol")},
+        {QStringLiteral("Farsi"), QStringLiteral("\u0641\u0627\u0631\u0633\u06cc")},
         {QStringLiteral("Francais"), QStringLiteral("Fran\u00e7ais")},
+        {QStringLiteral("Hangugeo"), QStringLiteral("\ud55c\uad6d\uc5b4")},
+        {QStringLiteral("Indonesia"), QStringLiteral("Bahasa Indonesia")},
         {QStringLiteral("Italiano"), QStringLiteral("Italiano")},
+        {QStringLiteral("Ivrit"), QStringLiteral("\u05e2\u05d1\u05e8\u05d9\u05ea")},
+        {QStringLiteral("Magyar"), QStringLiteral("Magyar")},
+        {QStringLiteral("Nederlands"), QStringLiteral("Nederlands")},
+        {QStringLiteral("Nihongo"), QStringLiteral("\u65e5\u672c\u8a9e")},
         {QStringLiteral("Polski"), QStringLiteral("Polski")},
         {QStringLiteral("Portugues"), QStringLiteral("Portugu\u00eas")},
+        {QStringLiteral("PortuguesBrasil"), QStringLiteral("Portugu\u00eas (Brasil)")},
+        {QStringLiteral("Romana"), QStringLiteral("Rom\u00e2n\u0103")},
         {QStringLiteral("Russkiy"), QStringLiteral("\u0420\u0443\u0441\u0441\u043a\u0438\u0439")},
+        {QStringLiteral("Slovencina"), QStringLiteral("Sloven\u010dina")},
+        {QStringLiteral("Srpski"), QStringLiteral("\u0421\u0440\u043f\u0441\u043a\u0438")},
+        {QStringLiteral("Svenska"), QStringLiteral("Svenska")},
+        {QStringLiteral("TiengViet"), QStringLiteral("Ti\u1ebfng Vi\u1ec7t")},
         {QStringLiteral("Turkce"), QStringLiteral("T\u00fcrk\u00e7e")},
+        {QStringLiteral("Ukrainska"), QStringLiteral("\u0423\u043a\u0440\u0430\u0457\u043d\u0441\u044c\u043a\u0430")},
         {QStringLiteral("Zhongwen"), QStringLiteral("\u7b80\u4f53\u4e2d\u6587")},
+        {QStringLiteral("ZhongwenFanti"), QStringLiteral("\u7e41\u9ad4\u4e2d\u6587")},
     };
     return folders;
 }
@@ -81,6 +107,16 @@ QStringList readLines(const QString& folder) {
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast(); // the terminator of the last line
     return lines;
+}
+
+/// The placeholders %1 to %9 of a text, sorted; each must stay once where the English has it.
+QStringList placeholders(const QString& text) {
+    static const QRegularExpression pattern(QStringLiteral("%[1-9]"));
+    QStringList found;
+    for (const QRegularExpressionMatch& match : pattern.globalMatch(text))
+        found << match.captured();
+    found.sort();
+    return found;
 }
 
 /// The characters that "&" marks as access keys, in lower case; "&&" stands for a shown "&".
@@ -220,6 +256,9 @@ void TestShippedLanguages::catalogueTexts() {
     QVERIFY2(text != kPlaceholder, "placeholder instead of a text");
     // Leading or trailing blanks would show in captions and double the blanks in log entries.
     QCOMPARE(text, text.trimmed());
+    // The program puts its figures in for %1, %2 ...: a lost one drops a figure, a doubled or
+    // stray one shows the same figure twice or one where none belongs.
+    QCOMPARE(placeholders(text), placeholders(readLines(QStringLiteral("English")).at(line)));
 
     switch (static_cast<Use>(use)) {
     case Use::Text:
@@ -232,7 +271,7 @@ void TestShippedLanguages::catalogueTexts() {
         QVERIFY2(!text.contains(QLatin1Char('&')), qPrintable(text));
         break;
     case Use::Label:
-        // Chinese writes the full-width colon.
+        // Chinese and Japanese write the full-width colon.
         QVERIFY2(text.endsWith(QLatin1Char(':')) || text.endsWith(QChar(0xFF1A)), qPrintable(text));
         QVERIFY2(text.size() <= 30, qPrintable(text));
         break;
@@ -247,6 +286,9 @@ void TestShippedLanguages::catalogueTexts() {
         break;
     case Use::LogWord:
         QVERIFY2(text.size() <= 40, qPrintable(text));
+        break;
+    case Use::LogLine:
+        QVERIFY2(text.size() <= 60, qPrintable(text));
         break;
     case Use::Refusal:
         QVERIFY2(text.size() <= 55, qPrintable(text));
@@ -263,8 +305,8 @@ void TestShippedLanguages::accessKeysDistinct_data() {
         // the size list's label, the levels' labels and the check boxes; and the refresh
         // interval's label, whose caption is the same in every language.
         QTest::addRow("%s main window", qPrintable(folder))
-            << folder << QList<int>{26, 27, 28, 40, 29, 30, 31, 32, 33, 38,
-                                    39, 44, 45, 46, 47, 48, 51, 50, 36}
+            << folder << QList<int>{26, 27, 28, 40, 29, 30, 31, 32, 33, 38, 39, 44,
+                                    45, 46, 47, 48, 194, 195, 204, 51, 50, 36}
             << QStringList{QStringLiteral("&Display Refresh interval (msec)")};
         // The tray menu: only the optimise-now submenu's title is in the language.
         QTest::addRow("%s tray menu", qPrintable(folder))
