@@ -2,6 +2,7 @@
 
 #include "LanguageChooser.h"
 
+#include <QDir>
 #include <QFileSystemModel>
 
 #include <algorithm>
@@ -38,6 +39,17 @@ QVariant LanguageFolderModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::DisplayRole && index.column() == 0 && m_folders->isDir(mapToSource(index)))
         return shownName(mapToSource(index));
     return QSortFilterProxyModel::data(index, role);
+}
+
+bool LanguageFolderModel::hasChildren(const QModelIndex& parent) const {
+    if (!parent.isValid())
+        return QSortFilterProxyModel::hasChildren(parent);
+    const QString path = filePath(parent);
+    auto known = m_holdsFolders.constFind(path);
+    if (known == m_holdsFolders.constEnd())
+        known = m_holdsFolders.insert(
+            path, !QDir(path).entryList(QDir::AllDirs | QDir::NoDotAndDotDot).isEmpty());
+    return *known || QSortFilterProxyModel::rowCount(parent) > 0;
 }
 
 bool LanguageFolderModel::lessThan(const QModelIndex& left, const QModelIndex& right) const {

@@ -331,7 +331,10 @@ private slots:
         QTest::keyClick(tree, Qt::Key_Down);
         QTest::keyClick(tree, Qt::Key_Down);
         QTest::keyClick(tree, Qt::Key_Return);
-        QCOMPARE(QDir(window->chooser().path()).dirName(), QStringLiteral("English"));
+        // The second language folder in the tree's order.
+        const QString second = model->filePath(model->index(1, 0, model->index(lang)));
+        QCOMPARE(QDir(second).dirName(), QStringLiteral("Catala"));
+        QCOMPARE(window->chooser().path(), second);
         QVERIFY(window->findChild<QPushButton*>(QStringLiteral("Command1"))->isEnabled());
     }
 

@@ -37,7 +37,7 @@ const QSize kFlag(40, 26);
 
 /// Thirty folders under lang as an installation of many languages has them: plain folder
 /// names, and each language's own name in its own script on line 4 of its file. "Notes" holds
-/// no language file; Blank's file has no name on line 4.
+/// no language file but a folder; Blank's file has no name on line 4.
 const QList<std::pair<QString, QString>>& manyFolders() {
     static const QList<std::pair<QString, QString>> folders = {
         {"Arabic", "العربية"},
@@ -133,7 +133,7 @@ struct Installation {
         for (int i = 0; i < manyFolders().size(); ++i) {
             const auto& [folder, ownName] = manyFolders().at(i);
             if (ownName.isNull()) {
-                QVERIFY(QDir().mkpath(path("lang/" + folder)));
+                QVERIFY(QDir().mkpath(path("lang/" + folder + "/Old")));
                 continue;
             }
             QByteArray bytes = languageFile(QStringLiteral("t%1").arg(i), folder);
@@ -648,6 +648,12 @@ private slots:
         QCOMPARE(shown, expected);
         // Above lang, the start-up folder's own folders by their names.
         QCOMPARE(in.shownUnder({}), QStringList{"lang"});
+        // Only a folder that holds folders offers to open onto them.
+        const LanguageFolderModel* folders = in.window->shownFolders();
+        QVERIFY(folders->hasChildren(folders->index(in.path("lang"))));
+        QVERIFY(folders->hasChildren(folders->index(in.path("lang/Notes"))));
+        QVERIFY(!folders->hasChildren(folders->index(in.path("lang/Deutsch"))));
+        QVERIFY(!folders->hasChildren(folders->index(in.path("lang/Arabic"))));
     }
 
     // The first letters typed in the tree select the folder whose shown name or folder name
