@@ -99,6 +99,12 @@ private slots:
         QCOMPARE(main.isRightToLeft(), rightToLeft);
         QCOMPARE(standsLeftOf(a.main("lblMemStat(1)"), a.main("lblCaption(1)")), rightToLeft);
         QCOMPARE(standsLeftOf(a.main("lblCaption(1)"), a.main("lblMemStat(1)")), !rightToLeft);
+        // The figures at the far side from their captions, aligned with the load and its "%".
+        const auto* figure = qobject_cast<QLabel*>(a.main("lblMemStat(1)"));
+        QCOMPARE(figure->alignment() & (Qt::AlignLeft | Qt::AlignRight),
+                 rightToLeft ? Qt::AlignLeft : Qt::AlignRight);
+        QVERIFY(figure->alignment().testFlag(Qt::AlignAbsolute));
+        QCOMPARE(standsLeftOf(a.main("Label12"), a.main("lblMemStat(0)")), rightToLeft);
         QCOMPARE(standsLeftOf(a.main("Image2"), a.main("Image1")), rightToLeft);
         QCOMPARE(standsLeftOf(a.main("CoolButton4"), a.main("CoolButton1")), rightToLeft);
         QCOMPARE(leftIn(a.main("Command1")) < main.width() / 2, rightToLeft);
