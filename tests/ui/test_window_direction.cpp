@@ -128,6 +128,11 @@ private slots:
         QCOMPARE(a.app->languageWindow()->isRightToLeft(), rightToLeft);
         const auto box = QtMessageBoxes::create(MessageIcon::Information, QStringLiteral("-"));
         QCOMPARE(box->isRightToLeft(), rightToLeft);
+        box->show();
+        QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+        QCOMPARE(standsLeftOf(box->findChild<QWidget*>("qt_msgbox_label"),
+                              box->findChild<QWidget*>("qt_msgboxex_icon_label")),
+                 rightToLeft);
         QCOMPARE(a.app->trayMenu().isRightToLeft(), rightToLeft);
     }
 
