@@ -132,10 +132,12 @@ start_wayland_tavlin
 wait_until 15 view_shown 'Language Changer' || fail "the language chooser is not shown"
 sleep 1
 shot chooser
-# The tree starts at the start-up folder: "lang", then the language folders below it in
-# alphabetical order, one row of 14 pixels each: Deutsch, English, Espanol ...
-wl_click 'Language Changer' 86 128
-xdotool click --repeat 2 --delay 80 1
+# The tree starts at the start-up folder: "lang", then the language folders below it by their
+# own names. A click on the first of them, then the first letters of Español's folder typed,
+# which select and open it.
+wl_click 'Language Changer' 86 100
+sleep 0.5
+xdotool type --delay 80 Espa
 sleep 1
 shot folder-opened
 wl_click 'Language Changer' 166 305 # OK
