@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# A first run: choose a language folder in the chooser and press OK. The folder's language file
+# A first run: open a language folder in the chooser and press OK. The folder's language file
 # becomes LANGUAGE.DRV, the first-run marker is gone, one icon is in the tray and the main
 # window shows, in that language.
 source "$(dirname "$0")/lib.sh"
@@ -9,12 +9,8 @@ start_tavlin
 wait_until 15 window_shown '^Language Changer$' || fail "the language chooser is not shown"
 chooser=$(window '^Language Changer$')
 sleep 1
-# The tree starts at the start-up folder: "lang", then the language folders below it by their
-# own names, one row of 14 pixels or more each. A click on the first of them, then the first
-# letters of Español's folder typed, which select and open it.
-xdotool mousemove --window "$chooser" 86 100 click 1
-sleep 0.5
-xdotool type --delay 80 Espa
+# The tree starts at the start-up folder: "lang", then the language folders below it.
+open_language "$chooser" Espanol
 sleep 1
 shot folder-opened
 # OK, left of Refresh under the folder tree.

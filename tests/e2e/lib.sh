@@ -161,6 +161,18 @@ press() {
     xdotool key --clearmodifiers "$@"
 }
 
+# open_language <chooser id> <folder>: a click on "lang", the first row of the chooser's tree,
+# the folder's name typed, which the tree finds among the language folders, and Enter, which
+# opens the folder as a double-click does. The rows' height follows the desktop's font, so a
+# click on the folder's own row would need to know the font.
+open_language() {
+    click "$1" 86 86
+    sleep 0.3
+    xdotool type --delay 60 "$2"
+    sleep 0.3
+    press "$1" Return
+}
+
 # save_options <label>: Save (Alt+S) on the configuration panel of the main window $main,
 # a screenshot of the confirmation, and the confirmation closed with Return.
 save_options() {

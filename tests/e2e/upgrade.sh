@@ -48,12 +48,8 @@ wait_until 30 window_shown '^Language Changer$' ||
 [ ! -e "$data/lang/$added" ] || fail "the older release's data folder has $added already"
 chooser=$(window '^Language Changer$')
 sleep 1
-# The tree starts at the data folder: "lang", then the language folders below it by their own
-# names. A click on the first of them, then the first letters of English typed, which select
-# and open it.
-xdotool mousemove --window "$chooser" 86 100 click 1
-sleep 0.5
-xdotool type --delay 80 Engl
+# The tree starts at the data folder: "lang", then the language folders below it.
+open_language "$chooser" English
 sleep 1
 click "$chooser" 166 305
 wait_until 10 window_gone '^Language Changer$' || fail "OK did not close the chooser"
@@ -82,15 +78,12 @@ cmp -s "/$shipped/English/English.drv" "$data/lang/English/English.drv" ||
 md5sum -c --quiet "$WORK/user-files" >&2 || fail "the upgrade changed LANGUAGE.DRV or TAVLIN.INI"
 [ ! -e "$data/START.1ST" ] || fail "the upgrade put the first-run marker down"
 
-# The chooser, from the language button (third of the picture buttons): the new language found
-# by its folder's name typed in the tree.
+# The chooser, from the language button (third of the picture buttons), offers the new language.
 click "$(window '^Tavlin - ')" 226 96
 wait_until 10 window_shown '^Language Changer$' || fail "the language button did not open the chooser"
 chooser=$(window '^Language Changer$')
 sleep 1
-xdotool mousemove --window "$chooser" 86 100 click 1
-sleep 0.5
-xdotool type --delay 80 "$added"
+open_language "$chooser" "$added"
 sleep 1
 shot upgraded-chooser
 click "$chooser" 166 305

@@ -132,12 +132,13 @@ start_wayland_tavlin
 wait_until 15 view_shown 'Language Changer' || fail "the language chooser is not shown"
 sleep 1
 shot chooser
-# The tree starts at the start-up folder: "lang", then the language folders below it by their
-# own names. A click on the first of them, then the first letters of Español's folder typed,
-# which select and open it.
-wl_click 'Language Changer' 86 100
-sleep 0.5
-xdotool type --delay 80 Espa
+# The tree starts at the start-up folder: "lang", then the language folders below it: a click
+# on "lang", the folder's name typed, which the tree finds, and Enter, which opens it.
+wl_click 'Language Changer' 86 86
+sleep 0.3
+xdotool type --delay 60 Espanol
+sleep 0.3
+xdotool key Return
 sleep 1
 shot folder-opened
 wl_click 'Language Changer' 166 305 # OK

@@ -328,13 +328,18 @@ private slots:
         QCOMPARE(model->filePath(tree->currentIndex()), QFileInfo(lang).canonicalFilePath());
         QVERIFY(!window->findChild<QPushButton*>(QStringLiteral("Command1"))->isEnabled());
         tree->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(tree, Qt::Key_Down);
-        QTest::keyClick(tree, Qt::Key_Down);
+        // From "lang" down to English, wherever it stands among the folders shown, then Enter.
+        const QModelIndex folders = model->index(lang);
+        int english = 0;
+        while (english < model->rowCount(folders) &&
+               QDir(model->filePath(model->index(english, 0, folders))).dirName() !=
+                   QLatin1String("English"))
+            ++english;
+        QVERIFY(english < model->rowCount(folders));
+        for (int row = 0; row <= english; ++row)
+            QTest::keyClick(tree, Qt::Key_Down);
         QTest::keyClick(tree, Qt::Key_Return);
-        // The second language folder in the tree's order.
-        const QString second = model->filePath(model->index(1, 0, model->index(lang)));
-        QCOMPARE(QDir(second).dirName(), QStringLiteral("Catala"));
-        QCOMPARE(window->chooser().path(), second);
+        QCOMPARE(QDir(window->chooser().path()).dirName(), QStringLiteral("English"));
         QVERIFY(window->findChild<QPushButton*>(QStringLiteral("Command1"))->isEnabled());
     }
 

@@ -152,6 +152,8 @@ private slots:
     void catalogueTexts();
     void accessKeysDistinct_data();
     void accessKeysDistinct();
+    void accessKeysAsTheDesktopsMarkThem_data();
+    void accessKeysAsTheDesktopsMarkThem();
 };
 
 void TestShippedLanguages::initTestCase() {
@@ -345,6 +347,52 @@ void TestShippedLanguages::accessKeysDistinct() {
         QVERIFY2(!owner.contains(keys), qPrintable(QStringLiteral("%1 repeats access key %2 of %3")
                                                        .arg(from, keys, owner.value(keys))));
         owner.insert(keys, from);
+    }
+}
+
+void TestShippedLanguages::accessKeysAsTheDesktopsMarkThem_data() {
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<int>("script"); // the script of the keys; Latin: in brackets at the end
+    const QList<QPair<const char*, QChar::Script>> folders = {
+        {"Zhongwen", QChar::Script_Latin},    {"ZhongwenFanti", QChar::Script_Latin},
+        {"Nihongo", QChar::Script_Latin},     {"Hangugeo", QChar::Script_Latin},
+        {"Russkiy", QChar::Script_Cyrillic},  {"Ukrainska", QChar::Script_Cyrillic},
+        {"Balgarski", QChar::Script_Cyrillic}, {"Srpski", QChar::Script_Cyrillic},
+        {"Ellinika", QChar::Script_Greek},    {"Arabiya", QChar::Script_Arabic},
+        {"Farsi", QChar::Script_Arabic},      {"Ivrit", QChar::Script_Hebrew},
+    };
+    for (const auto& [folder, script] : folders)
+        QTest::newRow(folder) << QString::fromLatin1(folder) << int(script);
+}
+
+// Chinese, Japanese and Korean desktops put a Latin key in brackets after the caption, as in
+// "保存(&S)", since their keyboards type Latin letters without switching; other scripts mark
+// a letter of the caption, which their keyboards type. A Latin letter in a Cyrillic or Greek
+// caption (the Latin "OK" looks like the Cyrillic "ОК") cannot be pressed with the user's
+// keyboard layout.
+void TestShippedLanguages::accessKeysAsTheDesktopsMarkThem() {
+    QFETCH(QString, folder);
+    QFETCH(int, script);
+    const QStringList lines = readLines(folder);
+    QCOMPARE(lines.size(), kLineCount);
+    for (const auto& [line, use] : catalogue()) {
+        const QString text = lines.at(line);
+        const QString keys = accessKeys(text);
+        if (keys.isEmpty())
+            continue;
+        const QString where = QStringLiteral("line %1: %2").arg(line).arg(text);
+        const QChar key = keys.at(0);
+        if (script != QChar::Script_Latin) {
+            QVERIFY2(key.script() == script, qPrintable(where));
+            continue;
+        }
+        QVERIFY2(key.unicode() < 0x80 && key.isLetter(), qPrintable(where));
+        // A caption in Latin letters, such as "&OK", marks its own letter.
+        bool latin = true;
+        for (const QChar c : text)
+            latin = latin && c.unicode() < 0x80;
+        QVERIFY2(latin || text.endsWith(QStringLiteral("(&%1)").arg(key.toUpper())),
+                 qPrintable(where));
     }
 }
 
