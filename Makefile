@@ -3,7 +3,7 @@
 
 PACKAGES := cmake ninja-build g++ qt6-base-dev libgtest-dev libbenchmark-dev \
             xvfb xauth trayer openbox xdotool x11-utils imagemagick desktop-file-utils appstream \
-            clang libclang-rt-14-dev fonts-wqy-microhei \
+            clang libclang-rt-14-dev \
             weston qt6-wayland dbus-daemon \
             python3 python3-xlib python3-gi gir1.2-atspi-2.0 at-spi2-core util-linux procps
 # The Windows cross build's own packages, installed by `make windows` and `make test-windows`
@@ -15,6 +15,11 @@ WINDOWS_PACKAGES := cmake ninja-build g++-mingw-w64-x86-64-posix qt6-base-dev dp
                     nsis unzip
 # The package's end-to-end test builds the Debian package (dpkg-shlibdeps, file).
 PACKAGES += dpkg-dev file
+# Fonts for the scripts of the shipped languages, so that the windows and their screenshots
+# show every text, not boxes: fonts-wqy-microhei for Chinese, fonts-noto-cjk for Japanese,
+# Korean and Chinese, fonts-noto-core for Arabic, Hebrew, Persian, Greek, Thai, Devanagari and
+# the other scripts.
+PACKAGES += fonts-wqy-microhei fonts-noto-core fonts-noto-cjk
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 BUILD := build
 RUN_DIR := $(BUILD)/run

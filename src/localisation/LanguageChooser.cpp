@@ -33,6 +33,19 @@ QStringList LanguageChooser::listFiles(const QString& dir, const QString& patter
     return QDir(dir).entryList({pattern}, QDir::Files, QDir::Name | QDir::IgnoreCase);
 }
 
+QString LanguageChooser::shownName(const QString& dir) {
+    const QStringList files = listFiles(dir, QStringLiteral("*.drv"));
+    if (!files.isEmpty()) {
+        const QStringList lines = LanguageTable::readFile(QDir(dir).filePath(files.first()));
+        if (lines.size() > OwnNameLine) {
+            const QString name = lines.at(OwnNameLine).trimmed();
+            if (!name.isEmpty())
+                return name;
+        }
+    }
+    return QFileInfo(dir).fileName();
+}
+
 void LanguageChooser::load() {
     m_view.setTreePath(m_path);
     m_view.setOkEnabled(false);

@@ -99,6 +99,12 @@ public:
     static bool isPlainName(const QString& name);
     /// Ordinary, not hidden files of `dir` matching `pattern` in any case, sorted by name.
     static QStringList listFiles(const QString& dir, const QString& pattern);
+    /// The line of a language file that names the language in its own words.
+    static constexpr int OwnNameLine = 4;
+    /// The name that the folder `dir` is shown by: when it holds a language file, the
+    /// language's name in its own words (line 4 of its first "*.drv", spaces trimmed: "Deutsch",
+    /// "Русский", "日本語"); otherwise, or when that line is blank or missing, the folder's name.
+    static QString shownName(const QString& dir);
 
     /// Replaces the deletion of the first-run marker, so that tests can make it fail.
     void setMarkerRemover(std::function<bool(const QString&)> remove) {

@@ -5,6 +5,7 @@
 #include "NamedControls.h"
 #include "Numbers.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,10 +28,11 @@ DetailsPanel::DetailsPanel(MemorySampler& sampler, LevelWatcher& watcher, QWidge
     m_caption[8]->setText(QStringLiteral("Available memory"));
     for (int row = 0; row < 8; ++row) {
         m_memStat[row] = namedLabel(QStringLiteral("lblMemStat(%1)").arg(row), QString(), this);
-        m_memStat[row]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         // A "&" in a caption marks an access key; the value beside it is its partner.
         m_caption[row]->setBuddy(m_memStat[row]);
     }
+
+    alignFigures();
 
     m_progressBar2 = new QProgressBar(this);
     m_progressBar2->setObjectName(QStringLiteral("ProgressBar2"));
@@ -94,6 +96,18 @@ DetailsPanel::DetailsPanel(MemorySampler& sampler, LevelWatcher& watcher, QWidge
 
     connect(&watcher, &LevelWatcher::freePercentChanged, m_progressBar2, &QProgressBar::setValue);
     m_progressBar2->setValue(watcher.ProgressBar2());
+}
+
+void DetailsPanel::alignFigures() {
+    const Qt::Alignment side = isRightToLeft() ? Qt::AlignLeft : Qt::AlignRight;
+    for (QLabel* figure : m_memStat)
+        figure->setAlignment(side | Qt::AlignAbsolute | Qt::AlignVCenter);
+}
+
+void DetailsPanel::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange)
+        alignFigures();
 }
 
 QString DetailsPanel::rowText(const MemorySampler& sampler, int row) {

@@ -36,9 +36,16 @@ public:
     /// 7 until the granularity is shown.
     static QString rowText(const MemorySampler& sampler, int row);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     /// Shows every row as the sampler stands now.
     void showRows();
+    /// The figures at the far side from their captions, as the window reads: at the right,
+    /// or at the left in a right-to-left language, like the load and its "%". A label would
+    /// otherwise align a figure by the figure's own direction, always left to right.
+    void alignFigures();
 
     MemorySampler& m_sampler;
     std::array<QLabel*, 9> m_caption{};

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -133,31 +134,40 @@ void GraphPanel::resizeEvent(QResizeEvent* event) {
 
 void GraphPanel::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::LayoutDirectionChange) {
         layOut();
+        m_picBarBox->update();
+    }
 }
 
 void GraphPanel::layOut() {
     // Rows from the top: Line2, the surface, Line4. Columns from the left: the surface, a
-    // gap, the labels. Sizes in device-independent pixels.
+    // gap, the labels. Sizes in device-independent pixels. A right-to-left language mirrors
+    // the columns and the bars: the labels stand at the left, where the newest bar is.
+    const QRect panel = rect();
+    const auto place = [this, &panel](QWidget* widget, const QRect& leftToRight) {
+        widget->setGeometry(QStyle::visualRect(layoutDirection(), panel, leftToRight));
+    };
+    m_picture.setMirrored(layoutDirection() == Qt::RightToLeft);
     const QSize label = m_label8->sizeHint().expandedTo(m_label11->sizeHint());
     const int labelColumn = label.width() + kLabelGap;
     const int surfaceWidth = std::max(1, width() - labelColumn);
     const int surfaceHeight = std::max(1, height() - 2);
     const QRect surface(0, 1, surfaceWidth, surfaceHeight);
-    m_picBarBox->setGeometry(surface);
+    place(m_picBarBox, surface);
 
-    m_line2->setGeometry(surface.left(), surface.top() - 1, surface.width(), 1);
-    m_line4->setGeometry(surface.left(), surface.bottom() + 1, surface.width(), 1);
-    // The row where a bar of 50 ends: y = 50 maps to half the surface's height.
+    place(m_line2, QRect(surface.left(), surface.top() - 1, surface.width(), 1));
+    place(m_line4, QRect(surface.left(), surface.bottom() + 1, surface.width(), 1));
+    // The row where a bar of 50 ends: y = 50 maps to half the surface's height. The mid line
+    // crosses the whole surface, the same in either direction.
     const int middle = surface.height() / 2;
     m_line3->setGeometry(0, middle, surface.width(), 1);
-    m_line5->setGeometry(surface.right() + 1, surface.top() + middle,
-                         std::max(0, width() - surface.right() - 1), 1);
+    place(m_line5, QRect(surface.right() + 1, surface.top() + middle,
+                         std::max(0, width() - surface.right() - 1), 1));
 
     const int labelLeft = width() - label.width();
-    m_label8->setGeometry(labelLeft, 0, label.width(), label.height());
-    m_label11->setGeometry(labelLeft, height() - label.height(), label.width(), label.height());
+    place(m_label8, QRect(labelLeft, 0, label.width(), label.height()));
+    place(m_label11, QRect(labelLeft, height() - label.height(), label.width(), label.height()));
 }
 
 } // namespace tavlin

@@ -12,7 +12,8 @@ namespace tavlin {
 /// graph's bars, the dotted guide lines at 100 % (`Line2`, just above the surface), 0 %
 /// (`Line4`, at its lower edge) and 50 % (`Line3` across the surface above the bars, `Line5`
 /// continuing it to the right), and the scale labels `Label8` "100" and `Label11` "0" to the
-/// right of the surface. The panel lays itself out for whatever size it is given; the surface
+/// right of the surface; in a right-to-left language all of it mirrored, the bars too (see
+/// LoadGraphPicture). The panel lays itself out for whatever size it is given; the surface
 /// takes all of it but the label column. The bars are the panel's own LoadGraphPicture: it is
 /// redrawn whenever the graph records a value, and at the surface's own pixel size whenever
 /// that changes, so that the bars stay sharp.

@@ -7,10 +7,12 @@
 #include <QFileSystemModel>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -226,10 +228,17 @@ void LanguageWindow::setUpModel() {
     // not the whole file system.
     const QString top = m_chooser.initDir();
     m_model->setRootPath(top);
-    m_tree->setModel(m_model);
-    m_tree->setRootIndex(m_model->index(top));
-    for (int column = 1; column < m_model->columnCount(); ++column)
+    m_folders = new LanguageFolderModel(m_model, m_model);
+    m_tree->setModel(m_folders);
+    m_tree->setRootIndex(m_folders->index(top));
+    for (int column = 1; column < m_folders->columnCount(); ++column)
         m_tree->hideColumn(column);
+    // The folder that the cursor comes to is opened; the chooser ignores the one it shows.
+    connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                if (current.isValid())
+                    openFolder(current);
+            });
     // The model reads and sorts folders in the background: keep the folder shown in view.
     connect(m_model, &QFileSystemModel::directoryLoaded, &m_scroll, qOverload<>(&QTimer::start));
     connect(m_model, &QAbstractItemModel::layoutChanged, &m_scroll, qOverload<>(&QTimer::start));
@@ -257,7 +266,7 @@ void LanguageWindow::removeCloseCommand() {
 }
 
 void LanguageWindow::setTreePath(const QString& path) {
-    const QModelIndex index = m_model->index(path);
+    const QModelIndex index = m_folders->index(path);
     if (!index.isValid())
         return;
     for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent())
@@ -272,6 +281,10 @@ void LanguageWindow::setOkEnabled(bool enabled) {
 }
 
 void LanguageWindow::setFirstRunButtons(bool firstRun) {
+    // The first run's captions are fixed English texts: left to right, whatever language
+    // LANGUAGE.DRV may hold.
+    if (firstRun)
+        setLayoutDirection(Qt::LeftToRight);
     m_cancel->show();
     // On the first run the normal cancel lies hidden behind the first run's: neither the Tab
     // key nor its access key, the same as the one in front, may lead to it.
@@ -300,13 +313,15 @@ void LanguageWindow::closeWindow() {
 }
 
 void LanguageWindow::openFolder(const QModelIndex& index) {
-    m_chooser.setPath(m_model->filePath(index));
+    m_chooser.setPath(m_folders->filePath(index));
 }
 
 void LanguageWindow::refresh() {
     QFileSystemModel* old = m_model;
+    QItemSelectionModel* oldSelection = m_tree->selectionModel();
     setUpModel();
-    delete old;
+    delete old; // and its tree's model with it
+    delete oldSelection;
     setTreePath(m_chooser.path());
 }
 
@@ -325,8 +340,11 @@ void LanguageWindow::paintEvent(QPaintEvent* event) {
     Q_UNUSED(event)
     QPainter painter(this);
     painter.fillRect(rect(), Qt::black);
-    // The background picture lies beneath the bars and the panel.
-    painter.drawPixmap(0, 0, m_background);
+    // The background picture lies beneath the bars and the panel, in the corner where the
+    // window's reading starts: top left, or top right in a right-to-left language.
+    const QRect picture(QPoint(0, 0), m_background.deviceIndependentSize().toSize());
+    painter.drawPixmap(QStyle::visualRect(layoutDirection(), rect(), picture).topLeft(),
+                       m_background);
     painter.fillRect(m_topBar->geometry(), kOrange);
     painter.fillRect(m_bottomBar->geometry(), kOrange);
     painter.setRenderHint(QPainter::Antialiasing);

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "LanguageChooser.h"
+#include "LanguageFolderModel.h"
 
 #include <QPixmap>
 #include <QTimer>
 #include <QWidget>
 
 class QFileSystemModel;
+class QItemSelectionModel;
 class QLabel;
 class QModelIndex;
 class QPushButton;
@@ -20,6 +22,11 @@ namespace tavlin {
 /// (`Command2` normal, `Command3` first run). It has no close command of its own: it is
 /// left only through its buttons, and destroys itself when it closes. Its texts are in the
 /// desktop's font, and it is 320 x 360 or as much larger as they need.
+///
+/// The tree shows the folders under the start-up folder, language folders by their own names
+/// and sorted (LanguageFolderModel). A folder is opened when the tree's cursor comes to it, by
+/// a click, the arrow keys or the first letters of its name typed, so that its picture shows
+/// and OK installs it; a double-click and Enter open it too.
 class LanguageWindow : public QWidget, public LanguageChooserView {
     Q_OBJECT
 public:
@@ -34,7 +41,10 @@ public:
     LanguageChooser& chooser() { return m_chooser; }
     /// The background picture, drawn at its natural size at the top left corner.
     const QPixmap& background() const { return m_background; }
+    /// The folders as the file system has them.
     QFileSystemModel* folderModel() const { return m_model; }
+    /// The folders as the tree shows them: language folders by their own names, sorted.
+    LanguageFolderModel* shownFolders() const { return m_folders; }
 
     void setCaption(const QString& control, const QString& text) override;
     using QWidget::setToolTip;
@@ -73,6 +83,7 @@ private:
     QLabel* m_seleziona = nullptr;
     QTreeView* m_tree = nullptr;
     QFileSystemModel* m_model = nullptr;
+    LanguageFolderModel* m_folders = nullptr;
     QLabel* m_flag = nullptr;
     QLabel* m_picture1 = nullptr;
     QPushButton* m_ok = nullptr;

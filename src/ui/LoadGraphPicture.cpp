@@ -15,6 +15,8 @@ const QColor kBackground(Qt::white);
 /// The graph's coordinate system: left 0, top 100, width 100, height -100, so that y = 0 lies
 /// at the bottom edge.
 const QRect kWindow(0, 100, 100, -100);
+/// The same, mirrored: x = 0 at the right edge and 100 at the left edge.
+const QRect kMirroredWindow(100, 100, -100, -100);
 } // namespace
 
 LoadGraphPicture::LoadGraphPicture(LoadGraph& graph) : m_graph(graph) {}
@@ -27,18 +29,18 @@ void LoadGraphPicture::UpdateGraph(QPaintDevice& Pbox, std::int32_t BAR_HEIGHT,
 
 void LoadGraphPicture::ScrollStyle(std::int32_t BAR_HEIGHT, QPaintDevice& Pbox) {
     m_graph.ScrollStyle(BAR_HEIGHT);
-    draw(Pbox, m_graph.LoadHistory());
+    draw(Pbox, m_graph.LoadHistory(), m_mirrored);
 }
 
-bool LoadGraphPicture::draw(QPaintDevice& Pbox, const LoadGraph::History& history) {
+bool LoadGraphPicture::draw(QPaintDevice& Pbox, const LoadGraph::History& history, bool mirrored) {
     QPainter painter;
-    if (!openSurface(painter, Pbox))
+    if (!openSurface(painter, Pbox, mirrored))
         return false;
     paintBars(painter, history);
     return true;
 }
 
-bool LoadGraphPicture::openSurface(QPainter& painter, QPaintDevice& Pbox) {
+bool LoadGraphPicture::openSurface(QPainter& painter, QPaintDevice& Pbox, bool mirrored) {
     // A null image has no paint engine; asking QPainter to begin on it only prints a warning.
     if (Pbox.width() <= 0 || Pbox.height() <= 0 || !painter.begin(&Pbox))
         return false;
@@ -46,7 +48,7 @@ bool LoadGraphPicture::openSurface(QPainter& painter, QPaintDevice& Pbox) {
     // device-independent ones; the viewport is the surface in the latter.
     const qreal ratio = Pbox.devicePixelRatioF();
     painter.setViewport(0, 0, qRound(Pbox.width() / ratio), qRound(Pbox.height() / ratio));
-    painter.setWindow(kWindow);
+    painter.setWindow(mirrored ? kMirroredWindow : kWindow);
     return true;
 }
 
@@ -82,7 +84,14 @@ void LoadGraphPicture::setSurfaceSize(QSize size, qreal devicePixelRatio) {
 }
 
 void LoadGraphPicture::redraw() {
-    draw(m_picture, m_graph.LoadHistory());
+    draw(m_picture, m_graph.LoadHistory(), m_mirrored);
+}
+
+void LoadGraphPicture::setMirrored(bool mirrored) {
+    if (m_mirrored == mirrored)
+        return;
+    m_mirrored = mirrored;
+    redraw();
 }
 
 } // namespace tavlin

@@ -23,6 +23,11 @@ namespace tavlin {
 /// slot i + 1 stands at x = i, so slot 0 is never drawn and x = 99 to 100 stays empty. A
 /// surface is an image or pixmap; its device pixel ratio is honoured. A surface that cannot be
 /// painted on (no size, no paint engine) is skipped without a message.
+///
+/// Mirrored, for a language written from right to left, x runs from 0 at the right edge to
+/// 100 at the left edge: time goes the way the language reads, the newest bar at the left,
+/// and the bars move towards the right as they age. The picture is then exactly the
+/// left-to-right one turned over, bar for bar; heights and the scale stay as they are.
 class LoadGraphPicture {
 public:
     /// Width of a bar in pixels at a device pixel ratio of 1, whatever the scale.
@@ -38,9 +43,15 @@ public:
     /// painted on.
     void ScrollStyle(std::int32_t BAR_HEIGHT, QPaintDevice& Pbox);
 
-    /// Clears `Pbox` to white and draws the bars of `history`; false, with `Pbox` untouched,
-    /// when it cannot be painted on.
-    static bool draw(QPaintDevice& Pbox, const LoadGraph::History& history);
+    /// Clears `Pbox` to white and draws the bars of `history`, mirrored when asked; false,
+    /// with `Pbox` untouched, when it cannot be painted on.
+    static bool draw(QPaintDevice& Pbox, const LoadGraph::History& history, bool mirrored = false);
+
+    /// Whether this picture is drawn mirrored (right to left); false at first.
+    bool mirrored() const { return m_mirrored; }
+    /// Draws mirrored or not from now on; the persistent image is drawn again at once when
+    /// that changes.
+    void setMirrored(bool mirrored);
 
     /// The persistent image as last drawn: white with the bars. Null until a size is set.
     const QImage& picture() const { return m_picture; }
@@ -56,12 +67,13 @@ public:
 private:
     /// Begins painting on `Pbox` in the graph's coordinate system; false when `Pbox` cannot be
     /// painted on.
-    static bool openSurface(QPainter& painter, QPaintDevice& Pbox);
+    static bool openSurface(QPainter& painter, QPaintDevice& Pbox, bool mirrored);
     /// Clears the open surface to white and draws the bars of `history`.
     static void paintBars(QPainter& painter, const LoadGraph::History& history);
 
     LoadGraph& m_graph;
     QImage m_picture;
+    bool m_mirrored = false;
 };
 
 } // namespace tavlin

@@ -1,6 +1,7 @@
-// Positions are logical pixels of the client area. The window is 362 x 465 at least and grows
-// when the desktop's font or a language's texts need more: the frames take the size their
-// layouts ask for, and the header and footer stretch across the width.
+// Positions are logical pixels of the client area, from its left edge as a left-to-right
+// language has them; a right-to-left language mirrors them. The window is 362 x 465 at least
+// and grows when the desktop's font or a language's texts need more: the frames take the size
+// their layouts ask for, and the header and footer stretch across the width.
 
 #include "MainWindow.h"
 
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -139,9 +141,8 @@ void MainWindow::buildHeader() {
     m_header = new Shape(Shape::Kind::Rectangle, orange, this);
     m_header->setObjectName(QStringLiteral("Shape1"));
 
-    auto* banner = namedPicture(QStringLiteral("Image1"), QStringLiteral(":/assets/banner.jpg"),
-                                QSize(244, 60), this);
-    banner->move(4, (HeaderHeight - 60) / 2);
+    m_image1 = namedPicture(QStringLiteral("Image1"), QStringLiteral(":/assets/banner.jpg"),
+                            QSize(244, 60), this);
 
     // The About picture is pressed like a button: a little larger than its picture, so that
     // the focus shows around it.
@@ -246,13 +247,21 @@ void MainWindow::fitToContents() {
     setFixedSize(size);
 
     const int width = size.width();
+    // Placed as in a left-to-right window; a right-to-left language mirrors the places: the
+    // banner at the right, the About picture at the left, the first panel button at the right.
+    const QRect client(QPoint(0, 0), size);
+    const auto place = [this, &client](QWidget* widget, QPoint leftToRight) {
+        widget->setGeometry(
+            QStyle::visualRect(layoutDirection(), client, QRect(leftToRight, widget->size())));
+    };
     m_header->setGeometry(0, 0, width, HeaderHeight);
-    m_image2->move(width - m_image2->width() - 9, (HeaderHeight - m_image2->height()) / 2);
+    place(m_image1, QPoint(4, (HeaderHeight - m_image1->height()) / 2));
+    place(m_image2, QPoint(width - m_image2->width() - 9, (HeaderHeight - m_image2->height()) / 2));
     for (int i = 0; i < 4; ++i) {
         // The buttons stand evenly across the window, each in the middle of its quarter.
         const int centre = (2 * i + 1) * width / 8;
-        m_coolButton[i]->move(centre - ButtonSize / 2, ButtonTop);
-        m_marker[i]->move(centre - MarkerSize / 2, HeaderHeight);
+        place(m_coolButton[i], QPoint(centre - ButtonSize / 2, ButtonTop));
+        place(m_marker[i], QPoint(centre - MarkerSize / 2, HeaderHeight));
     }
     m_thinBand->setGeometry(0, BandTop, width, BandHeight);
     const int footerTop = size.height() - footerHeight;
@@ -276,6 +285,7 @@ bool MainWindow::event(QEvent* event) {
     case QEvent::LayoutRequest:
     case QEvent::FontChange:
     case QEvent::StyleChange:
+    case QEvent::LayoutDirectionChange:
         fitToContents();
         break;
     default:

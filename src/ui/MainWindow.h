@@ -107,6 +107,7 @@ private:
 
     std::array<QToolButton*, 4> m_coolButton{};
     std::array<Shape*, 4> m_marker{};
+    QWidget* m_image1 = nullptr;
     QToolButton* m_image2 = nullptr;
     Shape* m_header = nullptr;
     Shape* m_thinBand = nullptr;

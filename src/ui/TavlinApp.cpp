@@ -10,6 +10,7 @@
 #include "MainWindow.h"
 #include "OptionsFile.h"
 #include "TrayMenu.h"
+#include "WindowDirection.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -108,7 +109,7 @@ Startup::Hooks TavlinApp::startupHooks() {
     hooks.mainLoad = {
         [this] { m_state.InitDir = QDir::currentPath(); },
         [this] { m_language.Set_Language(); },
-        [this] { bindMainCaptions(); },
+        [this] { applyLanguage(); },
         [this] { m_sampler.readGranularity(); },
         [this] { m_sampler.showGranularity(); },
         [this] { m_sampler.RefreshMemStat(); },
@@ -169,6 +170,11 @@ void TavlinApp::bindMainCaptions() {
     CaptionBinding::Get_Language_Main(m_language, m_mainCaptions);
     MainCaptions sink(m_main.get(), *m_trayMenu);
     m_mainCaptions.replay(sink);
+}
+
+void TavlinApp::applyLanguage() {
+    applyWindowDirection(m_language);
+    bindMainCaptions();
 }
 
 void TavlinApp::afterRun(std::function<void()> request) {
@@ -234,7 +240,7 @@ void TavlinApp::openLanguageChooser() {
         return;
     }
     m_languageWindow = new LanguageWindow({m_state, m_language, m_messages, m_process, m_tray,
-                                           *m_mainPort, [this] { bindMainCaptions(); }});
+                                           *m_mainPort, [this] { applyLanguage(); }});
     m_languageWindow->open();
 }
 

@@ -61,6 +61,9 @@ public:
     void restoreMainWindow();
     /// The main window's captions, and the title of the tray menu's size submenu.
     void bindMainCaptions();
+    /// The language table just loaded, applied: every window in its direction
+    /// (applyWindowDirection), then the main window's captions (bindMainCaptions).
+    void applyLanguage();
     /// Where the About window looks for the update program; Tavlin's own folder by default.
     void setUpdateFolder(const QString& folder) { m_updateFolder = folder; }
 

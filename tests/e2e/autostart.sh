@@ -15,7 +15,7 @@ open_configuration() {
     click "$main" 132 96
     sleep 0.5
 }
-toggle_start_at_login() { click "$main" 22 258; }
+toggle_start_at_login() { click "$main" 22 277; }
 valid_entry() {
     [ -f "$entry" ] || fail "$1: no autostart entry"
     desktop-file-validate "$entry" >"$WORK/validate.log" 2>&1 ||

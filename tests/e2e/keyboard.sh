@@ -85,10 +85,14 @@ key space
 wait_until 10 window_shown '^Language Changer$' || fail "Space on the language button did not open the chooser"
 wait_until 10 has_focusable "$(l 190)" || fail "the chooser's controls cannot be read"
 # The tree shows the installation folder: "lang" is the folder shown, its language folders
-# below it in alphabetical order.
+# below it by their own names; the first letters of a name typed select it.
 tab_to lang
 shot chooser-focus-tree
-tab_to Deutsch Down
+key Down
+! focused_is lang || fail "Down in the tree stayed on lang"
+xdotool type --delay 80 Deu
+sleep 0.3
+focused_is Deutsch || fail "typing \"Deu\" in the tree did not reach Deutsch (the focus is on $(focused))"
 key Return
 wait_until 10 has_focusable "$(l 190)" || fail "no OK in the chooser"
 shot chooser-folder-opened

@@ -17,7 +17,7 @@ save_options 1
     fail "TAVLIN.INI holds $(od -An -c "$APPDIR/TAVLIN.INI")"
 
 # "Start minimised", the last check box of the panel.
-click "$main" 22 281
+click "$main" 22 304
 save_options 2
 [ "$(head -c 14 "$APPDIR/TAVLIN.INI")" = 00110300700256 ] ||
     fail "TAVLIN.INI holds $(cat "$APPDIR/TAVLIN.INI") after ticking start minimised"

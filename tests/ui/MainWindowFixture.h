@@ -12,6 +12,7 @@
 #include "RecordingPorts.h"
 #include "RunPanel.h"
 #include "TestSupport.h"
+#include "WindowDirection.h"
 
 #include <QTemporaryDir>
 #include <QWidget>
@@ -61,11 +62,13 @@ struct MainWindowFixture {
         window = std::make_unique<MainWindow>(state, sampler, watcher, log, language, runPanel);
     }
 
-    /// Loads a language file of the given bytes from a throwaway folder.
+    /// Loads a language file of the given bytes from a throwaway folder, and lays the windows
+    /// out in its direction, as the program does.
     void loadLanguage(const QByteArray& bytes) {
         QTemporaryDir dir;
         writeFile(dir.filePath(QStringLiteral("LANGUAGE.DRV")), bytes);
         language.Set_Language(dir.path());
+        applyWindowDirection(language);
     }
 
     /// A language file whose line n reads "L<n>", up to line `count` - 1, each ended by CR LF.

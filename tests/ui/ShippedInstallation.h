@@ -8,6 +8,7 @@
 #include "LayoutCheck.h"
 #include "RecordingPorts.h"
 #include "TestSupport.h"
+#include "WindowDirection.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,8 +19,8 @@
 namespace tavlin::test {
 
 /// A start-up folder (InitDir) holding a copy of every shipped language folder under lang,
-/// with one of them active as LANGUAGE.DRV, and the About window and the language chooser
-/// opened on it with recording ports.
+/// with one of them active as LANGUAGE.DRV (the windows laid out in its direction), and the
+/// About window and the language chooser opened on it with recording ports.
 struct ShippedInstallation {
     QTemporaryDir root;
     QString previousDir = QDir::currentPath();
@@ -46,6 +47,7 @@ struct ShippedInstallation {
             writeFile(path(QString::fromLatin1(LanguageChooser::MarkerName)), {});
         QDir::setCurrent(root.path());
         table.Set_Language(root.path());
+        applyWindowDirection(table);
     }
     ~ShippedInstallation() { QDir::setCurrent(previousDir); }
 

@@ -126,6 +126,63 @@ private slots:
         QVERIFY(label11.top() > line5.top());
     }
 
+    // A right-to-left language mirrors the panel: the scale at the left, beside the newest
+    // bar, which time moves towards the right; back to left to right, all is as before.
+    void mirroredForRightToLeft_data() {
+        // Wide enough that two neighbouring bars do not touch.
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("main window") << QSize(330, 110);
+        QTest::newRow("large") << QSize(500, 160);
+    }
+    void mirroredForRightToLeft() {
+        QFETCH(QSize, size);
+        Graph source;
+        GraphPanel panel(source.graph);
+        panel.resize(size);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        source.tick(30);
+        source.tick(80);
+        const QRect leftToRight = geometryIn(panel, panel.picBarBox());
+        panel.setLayoutDirection(Qt::RightToLeft);
+
+        const QRect surface = geometryIn(panel, panel.picBarBox());
+        const QRect line5 = geometryIn(panel, child(panel, "Line5"));
+        const QRect label8 = geometryIn(panel, child(panel, "Label8"));
+        const QRect label11 = geometryIn(panel, child(panel, "Label11"));
+        QCOMPARE(surface.size(), leftToRight.size());
+        QCOMPARE(surface.right(), panel.width() - 1);
+        QCOMPARE(label8.left(), 0);
+        QVERIFY(label8.right() < surface.left());
+        QVERIFY(label11.right() < surface.left());
+        QCOMPARE(line5.left(), 0);
+        QCOMPARE(line5.right(), surface.left() - 1);
+        QCOMPARE(geometryIn(panel, child(panel, "Line2")).left(), surface.left());
+
+        // The bars of 30 and 80 at x = 97 and 98 from the right edge: 80 nearest the left.
+        QVERIFY(panel.graphPicture().mirrored());
+        const QImage image = panel.picBarBox()->grab().toImage();
+        const qreal unit = image.width() / 100.0;
+        const QList<int> bottom = barColumns(image, image.height() - 1);
+        QCOMPARE(bottom.size(), 4);
+        QVERIFY(qAbs(bottom[1] - (100 - 98) * unit) <= 1.5);
+        QVERIFY(qAbs(bottom[3] - (100 - 97) * unit) <= 1.5);
+        QVERIFY(qAbs(heightOf(image, bottom[1]) - 0.80 * image.height()) <= 1.0);
+        QVERIFY(qAbs(heightOf(image, bottom[3]) - 0.30 * image.height()) <= 1.0);
+        // A new value comes in at the left and pushes the others to the right.
+        source.tick(50);
+        const QList<int> next = barColumns(panel.picBarBox()->grab().toImage(), image.height() - 1);
+        QCOMPARE(next.size(), 6);
+        QVERIFY(qAbs(next[1] - (100 - 98) * unit) <= 1.5);
+        QVERIFY(qAbs(heightOf(panel.picBarBox()->grab().toImage(), next[1]) -
+                     0.50 * image.height()) <= 1.0);
+
+        panel.setLayoutDirection(Qt::LeftToRight);
+        QCOMPARE(geometryIn(panel, panel.picBarBox()), leftToRight);
+        QVERIFY(!panel.graphPicture().mirrored());
+        QVERIFY(geometryIn(panel, child(panel, "Label8")).left() > leftToRight.right());
+    }
+
     void surfaceShowsCrispBarsUnderTheMidLine() {
         Graph source;
         GraphPanel panel(source.graph);
@@ -169,6 +226,10 @@ private slots:
     void guidesAndLabelsAreDrawn() {
         Graph source;
         GraphPanel panel(source.graph);
+        // Large enough that the strokes of the digits cover whole pixels in any font.
+        QFont large = panel.font();
+        large.setPixelSize(24);
+        panel.setFont(large);
         panel.resize(330, 110);
         panel.show();
         QVERIFY(QTest::qWaitForWindowExposed(&panel));

@@ -8,7 +8,6 @@
 #include "ShippedInstallation.h"
 
 #include <QApplication>
-#include <QFileSystemModel>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPointer>
@@ -322,22 +321,22 @@ private slots:
         const auto window = in.openChooser();
         QVERIFY(activate(*window));
         auto* tree = window->findChild<QTreeView*>(QStringLiteral("Dir1"));
-        QFileSystemModel* model = window->folderModel();
-        const QModelIndex lang = model->index(in.path(QStringLiteral("lang")));
-        // The model lists the folders as it finds them and sorts them a moment later.
-        const auto listed = [&] {
-            QStringList names;
-            for (int row = 0; row < model->rowCount(lang); ++row)
-                names << model->fileName(model->index(row, 0, lang));
-            return names;
-        };
-        const QStringList shipped = shippedLanguages();
-        QTRY_COMPARE(listed(), shipped);
-        QCOMPARE(tree->currentIndex(), lang);
+        // Sorting folders in may move the tree's rows: the index is asked for each time.
+        LanguageFolderModel* model = window->shownFolders();
+        const QString lang = in.path(QStringLiteral("lang"));
+        QTRY_COMPARE(model->rowCount(model->index(lang)), shippedLanguages().size());
+        QCOMPARE(model->filePath(tree->currentIndex()), QFileInfo(lang).canonicalFilePath());
         QVERIFY(!window->findChild<QPushButton*>(QStringLiteral("Command1"))->isEnabled());
         tree->setFocus(Qt::TabFocusReason);
-        // From "lang" down to English, then Enter.
-        for (qsizetype row = 0; row <= shipped.indexOf(QStringLiteral("English")); ++row)
+        // From "lang" down to English, wherever it stands among the folders shown, then Enter.
+        const QModelIndex folders = model->index(lang);
+        int english = 0;
+        while (english < model->rowCount(folders) &&
+               QDir(model->filePath(model->index(english, 0, folders))).dirName() !=
+                   QLatin1String("English"))
+            ++english;
+        QVERIFY(english < model->rowCount(folders));
+        for (int row = 0; row <= english; ++row)
             QTest::keyClick(tree, Qt::Key_Down);
         QTest::keyClick(tree, Qt::Key_Return);
         QCOMPARE(QDir(window->chooser().path()).dirName(), QStringLiteral("English"));

@@ -35,6 +35,50 @@ const QSize kFirstPicture(30, 20);
 const QSize kSecondPicture(50, 10);
 const QSize kFlag(40, 26);
 
+/// Thirty folders under lang as an installation of many languages has them: plain folder
+/// names, and each language's own name in its own script on line 4 of its file. "Notes" holds
+/// no language file but a folder; Blank's file has no name on line 4.
+const QList<std::pair<QString, QString>>& manyFolders() {
+    static const QList<std::pair<QString, QString>> folders = {
+        {"Arabic", "العربية"},
+        {"Blank", " "},
+        {"Catala", "Català"},
+        {"Cestina", "Čeština"},
+        {"Dansk", "Dansk"},
+        {"Deutsch", "Deutsch"},
+        {"Ellinika", "Ελληνικά"},
+        {"English", "English"},
+        {"Espanol", "Español"},
+        {"Farsi", "فارسی"},
+        {"Francais", "Français"},
+        {"Hangugeo", "한국어"},
+        {"Hindi", "हिन्दी"},
+        {"Ivrit", "עברית"},
+        {"Italiano", "Italiano"},
+        {"Magyar", "Magyar"},
+        {"Nederlands", "Nederlands"},
+        {"Nihongo", "日本語"},
+        {"Norsk", "Norsk"},
+        {"Notes", {}},
+        {"Polski", "Polski"},
+        {"Portugues", "Português"},
+        {"Romana", "Română"},
+        {"Russkiy", "Русский"},
+        {"Suomi", "Suomi"},
+        {"Svenska", "Svenska"},
+        {"Thai", "ไทย"},
+        {"TiengViet", "Tiếng Việt"},
+        {"Turkce", "Türkçe"},
+        {"Zhongwen", "简体中文"},
+    };
+    return folders;
+}
+
+/// The picture of the many folders' folder number `i`: its size tells it apart.
+QSize pictureOf(int i) {
+    return {20 + i, 12};
+}
+
 /// Captions and tooltips that the main window's binding sets.
 struct RecordingCaptions final : CaptionSink {
     std::map<QString, QString> captions;
@@ -84,6 +128,20 @@ struct Installation {
         QVERIFY(writePicture(path("lang/" + folder + "/" + folder + "_1.jpg"), kFirstPicture));
         QVERIFY(writePicture(path("lang/" + folder + "/" + folder + "_2.jpg"), kFlag));
     }
+    /// The thirty folders of manyFolders(), each language with a picture of its own size.
+    void addManyFolders() {
+        for (int i = 0; i < manyFolders().size(); ++i) {
+            const auto& [folder, ownName] = manyFolders().at(i);
+            if (ownName.isNull()) {
+                QVERIFY(QDir().mkpath(path("lang/" + folder + "/Old")));
+                continue;
+            }
+            QByteArray bytes = languageFile(QStringLiteral("t%1").arg(i), folder);
+            bytes.replace("t" + QByteArray::number(i) + " line 4\r\n", ownName.toUtf8() + "\r\n");
+            QVERIFY(writeFile(path("lang/" + folder + "/" + folder + ".drv"), bytes));
+            QVERIFY(writePicture(path("lang/" + folder + "/" + folder + "_1.jpg"), pictureOf(i)));
+        }
+    }
     void activate(const QString& folder) {
         QVERIFY(QFile::copy(path("lang/" + folder + "/" + folder + ".drv"), path("LANGUAGE.DRV")));
     }
@@ -115,10 +173,26 @@ struct Installation {
     bool okAvailable() { return control<QPushButton>("Command1")->isEnabled(); }
     QSize flagSize() { return control<QLabel>("img_Flag")->pixmap().size(); }
 
+    /// The folders under `relative` that the tree shows, by their shown names, in its order;
+    /// none while the folder is being read. (An index of the tree's model is asked for anew
+    /// each time: sorting rows in may move it.)
+    QStringList shownUnder(const QString& relative) {
+        const QModelIndex folder = window->shownFolders()->index(path(relative));
+        const QAbstractItemModel* model = folder.model();
+        QStringList names;
+        for (int row = 0; model && row < model->rowCount(folder); ++row)
+            names << model->index(row, 0, folder).data().toString();
+        return names;
+    }
+    /// The folder that the tree's cursor is on.
+    QString currentFolder() {
+        return window->shownFolders()->filePath(control<QTreeView>("Dir1")->currentIndex());
+    }
+
     /// The user double-clicks a folder of the tree.
     void doubleClick(const QString& relative) {
         auto* tree = control<QTreeView>("Dir1");
-        const QModelIndex index = window->folderModel()->index(path(relative));
+        const QModelIndex index = window->shownFolders()->index(path(relative));
         QVERIFY(index.isValid());
         emit tree->doubleClicked(index);
     }
@@ -551,9 +625,117 @@ private slots:
         QCOMPARE(in.chooser().path(), canonical(in.path("lang/English")));
         QVERIFY(in.okAvailable());
         auto* tree = in.control<QTreeView>("Dir1");
-        QCOMPARE(in.window->folderModel()->filePath(tree->currentIndex()),
+        QCOMPARE(in.window->shownFolders()->filePath(tree->currentIndex()),
                  canonical(in.path("lang/English")));
         QVERIFY(in.window->folderModel()->index(in.path("lang/Nuevo")).isValid());
+    }
+
+    // Each folder by its language's own name, sorted as the user's locale sorts names: Latin
+    // letters whatever their accents, then the other scripts.
+    void manyFoldersSortedByTheirOwnNames() {
+        Installation in;
+        in.addManyFolders();
+        in.activate("English");
+        in.open();
+        QTRY_COMPARE(in.shownUnder("lang").size(), manyFolders().size());
+        const QStringList shown = in.shownUnder("lang");
+        const QStringList expected = {
+            "Blank",      "Català",   "Čeština",   "Dansk",   "Deutsch",    "English",
+            "Español",    "Français", "Italiano",  "Magyar",  "Nederlands", "Norsk",
+            "Notes",      "Polski",   "Português", "Română",  "Suomi",      "Svenska",
+            "Tiếng Việt", "Türkçe",   "Ελληνικά",  "Русский", "עברית",      "العربية",
+            "فارسی",      "हिन्दी",    "ไทย",       "한국어",  "日本語",     "简体中文"};
+        QCOMPARE(shown, expected);
+        // Above lang, the start-up folder's own folders by their names.
+        QCOMPARE(in.shownUnder({}), QStringList{"lang"});
+        // Only a folder that holds folders offers to open onto them.
+        const LanguageFolderModel* folders = in.window->shownFolders();
+        QVERIFY(folders->hasChildren(folders->index(in.path("lang"))));
+        QVERIFY(folders->hasChildren(folders->index(in.path("lang/Notes"))));
+        QVERIFY(!folders->hasChildren(folders->index(in.path("lang/Deutsch"))));
+        QVERIFY(!folders->hasChildren(folders->index(in.path("lang/Arabic"))));
+    }
+
+    // The first letters typed in the tree select the folder whose shown name or folder name
+    // begins with them; it opens, shows its picture and can be installed.
+    void typingTheFirstLettersSelectsTheFolder_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("shown name") << "Deu"
+                                    << "Deutsch";
+        QTest::newRow("one letter, the first of the names") << "d"
+                                                            << "Dansk";
+        QTest::newRow("case ignored") << "ESP"
+                                      << "Espanol";
+        QTest::newRow("accented shown name") << "Tü"
+                                             << "Turkce";
+        QTest::newRow("unaccented folder name") << "tu"
+                                                << "Turkce";
+        QTest::newRow("Greek, shown name") << "Ελλ"
+                                           << "Ellinika";
+        QTest::newRow("Greek, folder name") << "ell"
+                                            << "Ellinika";
+        QTest::newRow("Arabic, shown name") << "الع"
+                                            << "Arabic";
+        QTest::newRow("Arabic, folder name") << "ara"
+                                             << "Arabic";
+        QTest::newRow("Hebrew, folder name") << "iv"
+                                             << "Ivrit";
+        QTest::newRow("Japanese, shown name") << "日本"
+                                              << "Nihongo";
+        QTest::newRow("Japanese, folder name") << "nih"
+                                               << "Nihongo";
+        QTest::newRow("a folder without a language") << "not"
+                                                     << "Notes";
+    }
+
+    void typingTheFirstLettersSelectsTheFolder() {
+        QFETCH(QString, typed);
+        QFETCH(QString, folder);
+        Installation in;
+        in.addManyFolders();
+        in.activate("English");
+        in.open();
+        auto* tree = in.control<QTreeView>("Dir1");
+        QTRY_COMPARE(in.shownUnder("lang").size(), manyFolders().size());
+        QCOMPARE(in.currentFolder(), canonical(in.path("lang")));
+        tree->setFocus();
+        for (const QChar c : typed)
+            QTest::sendKeyEvent(QTest::Click, tree, Qt::Key_unknown, QString(c), Qt::NoModifier);
+
+        QCOMPARE(in.currentFolder(), canonical(in.path("lang/" + folder)));
+        QCOMPARE(in.chooser().path(), canonical(in.path("lang/" + folder)));
+        const bool language = folder != QLatin1String("Notes");
+        QCOMPARE(in.okAvailable(), language);
+        if (!language)
+            return;
+        int i = 0;
+        while (manyFolders().at(i).first != folder)
+            ++i;
+        QCOMPARE(in.flagSize(), pictureOf(i));
+        QCOMPARE(in.window->background().size(), pictureOf(i));
+        in.click("Command1");
+        QCOMPARE(readFile(in.path("LANGUAGE.DRV")),
+                 readFile(in.path("lang/" + folder + "/" + folder + ".drv")));
+    }
+
+    // Going through the folders with the arrow keys shows each language's picture in turn.
+    void arrowKeysShowEachFoldersPicture() {
+        Installation in;
+        in.addManyFolders();
+        in.activate("English");
+        in.open();
+        auto* tree = in.control<QTreeView>("Dir1");
+        QTRY_COMPARE(in.shownUnder("lang").size(), manyFolders().size());
+        tree->setFocus();
+        QTest::keyClick(tree, Qt::Key_Down); // Blank: its name is the folder's
+        QTest::keyClick(tree, Qt::Key_Down); // Català
+        QCOMPARE(in.chooser().path(), canonical(in.path("lang/Catala")));
+        QCOMPARE(in.flagSize(), pictureOf(2));
+        QTest::keyClick(tree, Qt::Key_End); // 简体中文
+        QCOMPARE(in.chooser().path(), canonical(in.path("lang/Zhongwen")));
+        QCOMPARE(in.flagSize(), pictureOf(manyFolders().size() - 1));
+        QVERIFY(in.okAvailable());
     }
 
     void shippedLanguages_data() {

@@ -105,6 +105,35 @@ private slots:
         QCOMPARE(source.picture.picture().size(), QSize(400, 200));
         const QString difference = differenceFrom(source.picture.picture(), bars);
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
+
+        // Mirrored for a right-to-left language: the same bars turned over, the newest at the
+        // left, pixel for pixel.
+        LoadGraphPicture mirrored(source.graph);
+        mirrored.setMirrored(true);
+        mirrored.setSurfaceSize(QSize(400, 200));
+        const QString turned = differenceFrom(mirrored.picture().mirrored(true, false), bars);
+        QVERIFY2(turned.isEmpty(), qPrintable(turned));
+    }
+
+    void mirroringRedrawsAtOnce() {
+        Source source;
+        source.picture.setSurfaceSize(QSize(200, 100));
+        for (const int load : {30, 60})
+            source.tick(load);
+        source.picture.setMirrored(true);
+        QVERIFY(source.picture.mirrored());
+        // The newest bar, x = 98, two pixels from the left edge; the oldest drawn at the right.
+        QCOMPARE(source.picture.picture().pixelColor(3, 99), kBar);
+        QCOMPARE(source.picture.picture().pixelColor(196, 99), kWhite);
+        // And the next tick keeps to it.
+        source.tick(90);
+        const QString difference = differenceFrom(source.picture.picture().mirrored(true, false),
+                                                  Bars{{96, 30}, {97, 60}, {98, 90}});
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+        source.picture.setMirrored(false);
+        const QString back =
+            differenceFrom(source.picture.picture(), Bars{{96, 30}, {97, 60}, {98, 90}});
+        QVERIFY2(back.isEmpty(), qPrintable(back));
     }
 
     void updateGraphClearsAnyImage() {

@@ -1,7 +1,8 @@
 // Every shipped language in the real main window, with made-up memory figures: each panel
 // and the log overlay is saved as a PNG for a look by eye, and the layout is checked for
 // texts that do not fit their controls and for controls that overlap. The About window and
-// the language chooser are saved too, with a message box, at 8 and at 12 pt.
+// the language chooser are saved too, with a message box, at 8 and at 12 pt. Each window is
+// laid out in its language's direction: a right-to-left language's are mirrored.
 
 #include "CaptionBinding.h"
 #include "DesktopPorts.h"
@@ -53,10 +54,14 @@ private slots:
         QVERIFY(!folders.isEmpty());
         for (const QString& name : folders)
             QTest::newRow(qPrintable(name)) << shippedLanguageFile(name) << 0.0;
-        // The largest size people use, in a short, a long and a wide-character language.
-        for (const char* name : {"English", "Deutsch", "Zhongwen"})
-            QTest::addRow("%s 12 pt", name)
-                << shippedLanguageFile(QString::fromLatin1(name)) << 12.0;
+        // The largest size people use, in a short, a long and a wide-character language, and
+        // in Japanese, Arabic (right to left) and Greek.
+        for (const char* name :
+             {"English", "Deutsch", "Zhongwen", "Nihongo", "Arabiya", "Ellinika"}) {
+            if (folders.contains(QLatin1String(name)))
+                QTest::addRow("%s 12 pt", name)
+                    << shippedLanguageFile(QString::fromLatin1(name)) << 12.0;
+        }
     }
 
     void languages() {

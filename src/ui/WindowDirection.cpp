@@ -1,0 +1,15 @@
+#include "WindowDirection.h"
+
+#include "LanguageTable.h"
+#include "TextDirection.h"
+
+#include <QGuiApplication>
+
+namespace tavlin {
+
+void applyWindowDirection(const LanguageTable& table) {
+    // Qt tells every widget of a change, and only of a change.
+    QGuiApplication::setLayoutDirection(languageDirection(table.lines()));
+}
+
+} // namespace tavlin
