@@ -1,6 +1,7 @@
 // What one memory report costs beside a bare read of the machine's figures: open, read and
-// close /proc/meminfo, then sysinfo(). Goals: within 2 times the bare read when no cgroup limit
-// binds, within 4 times inside a limited group.
+// close /proc/meminfo, then sysinfo(). The report reads the memory pressure as well
+// (/proc/pressure/memory, where the kernel has it). Goals: within 2 times the bare read when no
+// cgroup limit binds, within 4 times inside a limited group.
 //
 // "bare_read" and "memory_report/<case>" time each on its own; "paired/<case>" alternates one
 // bare read and one report per iteration, in turns, so that both see the same load from
@@ -157,6 +158,8 @@ public:
         fs::remove(m_root + "/proc/self/statm", error);
         fs::create_symlink("/proc/meminfo", m_root + "/proc/meminfo", error);
         fs::create_symlink("/proc/self/statm", m_root + "/proc/self/statm", error);
+        fs::create_directory(m_root + "/proc/pressure", error);
+        fs::create_symlink("/proc/pressure/memory", m_root + "/proc/pressure/memory", error);
     }
     ~FixtureTree() {
         std::error_code ignored;

@@ -59,6 +59,8 @@ void Get_Language_Main(LanguageTable& table, CaptionSink& sink) {
     sink.setCaption(QStringLiteral("lblCaption(4)"), QStringLiteral("Free bytes of paging file"));
     sink.setCaption(QStringLiteral("lblCaption(5)"), QStringLiteral("User bytes of address space"));
     sink.setCaption(QStringLiteral("lblCaption(6)"), QStringLiteral("User free bytes"));
+    // A missing line is empty here: the table has filled it from the installed languages.
+    sink.setCaption(QStringLiteral("lblCaption(9)"), table.lines().value(199));
 }
 
 void Get_Language_About(LanguageTable& table, CaptionSink& sink) {

@@ -18,11 +18,13 @@ public:
 };
 
 /// The caption bindings: each puts the lines of the language table on the controls of one
-/// window, step by step in a fixed order. A line that the table lacks is not an error: the
+/// window, chunk by chunk in a fixed order. A line that the table lacks is not an error: the
 /// control receives the text of the last line selected before it, as the lookup rule says.
 namespace CaptionBinding {
 
-/// The main window, and the optimise-now submenu title `Tavlin_FreeRAM` of the tray menu.
+/// The main window, and the optimise-now submenu title `Tavlin_FreeRAM` of the tray menu. Last,
+/// the captions of lines added after the original program (the memory pressure's, line 199),
+/// read without moving the selection, so that the original lookups leave it where they did.
 void Get_Language_Main(LanguageTable& table, CaptionSink& sink);
 /// The About window.
 void Get_Language_About(LanguageTable& table, CaptionSink& sink);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KernelReclaim.h"
 #include "MemoryStatus.h"
 
 #include <cstddef>
@@ -53,6 +54,12 @@ public:
     /// Reserves the addresses of a block of `bytes` (> 0), without memory behind them; null
     /// when the system refuses.
     virtual std::unique_ptr<MemoryBlock> reserveBlock(std::int64_t bytes) = 0;
+    /// The kernel's reclaim of a group that holds the user's programs, where this user may ask
+    /// for it now: looked for afresh at each call, since groups and their permissions change
+    /// while Tavlin runs. Null where there is none: Windows, and Linux without a cgroup version
+    /// 2 memory.reclaim that the user may write (version 1, no delegation, kernels before
+    /// 5.19); a run then writes a block.
+    virtual std::unique_ptr<KernelReclaim> kernelReclaim() { return nullptr; }
 };
 
 } // namespace tavlin

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 namespace tavlin {
 
@@ -14,6 +15,10 @@ struct MemoryStatus {
     std::int64_t dwAvailPageFile = 0; ///< what can still be committed: available plus free swap
     std::int64_t dwTotalVirtual = 0;  ///< user address space of this process
     std::int64_t dwAvailVirtual = 0;  ///< free user address space of this process
+    /// Memory pressure: the share of the last 10 seconds in which some task waited for memory,
+    /// in percent (0 to 100). Absent where the system does not measure it (Windows; Linux
+    /// without pressure stall information).
+    std::optional<double> memoryPressure;
 
     friend bool operator==(const MemoryStatus&, const MemoryStatus&) = default;
 };

@@ -4,6 +4,7 @@
 #include "MemorySampler.h"
 #include "NamedControls.h"
 #include "Numbers.h"
+#include "PressureText.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -22,7 +23,7 @@ DetailsPanel::DetailsPanel(MemorySampler& sampler, LevelWatcher& watcher, QWidge
     grid->setVerticalSpacing(1);
     grid->setColumnStretch(1, 1);
 
-    for (int row = 0; row < 9; ++row)
+    for (int row = 0; row < int(m_caption.size()); ++row)
         m_caption[row] =
             namedLabel(QStringLiteral("lblCaption(%1)").arg(row), QStringLiteral("Label1"), this);
     m_caption[8]->setText(QStringLiteral("Available memory"));
@@ -32,6 +33,8 @@ DetailsPanel::DetailsPanel(MemorySampler& sampler, LevelWatcher& watcher, QWidge
         m_caption[row]->setBuddy(m_memStat[row]);
     }
 
+    m_pressure = namedLabel(QStringLiteral("lblPressure"), QString(), this);
+    m_caption[9]->setBuddy(m_pressure);
     alignFigures();
 
     m_progressBar2 = new QProgressBar(this);
@@ -48,7 +51,8 @@ DetailsPanel::DetailsPanel(MemorySampler& sampler, LevelWatcher& watcher, QWidge
     loadRow->addWidget(m_memStat[0]);
     loadRow->addWidget(namedLabel(QStringLiteral("Label12"), QStringLiteral("%"), this));
 
-    // From the top: row 1, row 0, the free-memory bar, rows 2 and 3; the hidden rows below.
+    // From the top: row 1, row 0, the free-memory bar, rows 2 and 3, the pressure where there is
+    // one; the hidden rows below.
     grid->addWidget(m_caption[1], 0, 0);
     grid->addWidget(m_memStat[1], 0, 1);
     grid->addWidget(m_caption[0], 1, 0);
@@ -59,9 +63,11 @@ DetailsPanel::DetailsPanel(MemorySampler& sampler, LevelWatcher& watcher, QWidge
     grid->addWidget(m_memStat[2], 3, 1);
     grid->addWidget(m_caption[3], 4, 0);
     grid->addWidget(m_memStat[3], 4, 1);
+    grid->addWidget(m_caption[9], 5, 0);
+    grid->addWidget(m_pressure, 5, 1);
     for (int row = 4; row < 8; ++row) {
-        grid->addWidget(m_caption[row], row + 1, 0);
-        grid->addWidget(m_memStat[row], row + 1, 1);
+        grid->addWidget(m_caption[row], row + 2, 0);
+        grid->addWidget(m_memStat[row], row + 2, 1);
         m_caption[row]->hide();
         m_memStat[row]->hide();
     }
@@ -71,11 +77,11 @@ DetailsPanel::DetailsPanel(MemorySampler& sampler, LevelWatcher& watcher, QWidge
     m_txtRefresh = new QLineEdit(this);
     m_txtRefresh->setObjectName(QStringLiteral("txtRefresh"));
     refreshLabel->setBuddy(m_txtRefresh);
-    grid->addWidget(refreshLabel, 9, 0);
-    grid->addWidget(m_txtRefresh, 9, 1);
+    grid->addWidget(refreshLabel, 10, 0);
+    grid->addWidget(m_txtRefresh, 10, 1);
     refreshLabel->hide();
     m_txtRefresh->hide();
-    grid->setRowStretch(10, 1);
+    grid->setRowStretch(11, 1);
 
     // The figures of the sampler's newest sample: a listener before this one may have taken a
     // nested sample, whose figures then stand.
@@ -102,6 +108,7 @@ void DetailsPanel::alignFigures() {
     const Qt::Alignment side = isRightToLeft() ? Qt::AlignLeft : Qt::AlignRight;
     for (QLabel* figure : m_memStat)
         figure->setAlignment(side | Qt::AlignAbsolute | Qt::AlignVCenter);
+    m_pressure->setAlignment(side | Qt::AlignAbsolute | Qt::AlignVCenter);
 }
 
 void DetailsPanel::changeEvent(QEvent* event) {
@@ -126,9 +133,18 @@ QString DetailsPanel::rowText(const MemorySampler& sampler, int row) {
     return row == 0 ? text : text + bytes;
 }
 
+QString DetailsPanel::pressureRowText(const MemorySampler& sampler) {
+    const auto& pressure = sampler.status().memoryPressure;
+    return sampler.hasSample() && pressure ? pressureText(*pressure) : QString();
+}
+
 void DetailsPanel::showRows() {
     for (int row = 0; row < RowCount; ++row)
         m_memStat.at(row)->setText(rowText(m_sampler, row));
+    const QString pressure = pressureRowText(m_sampler);
+    m_pressure->setText(pressure);
+    m_pressure->setVisible(!pressure.isEmpty());
+    m_caption.at(9)->setVisible(!pressure.isEmpty());
     m_caption.at(7)->setText(m_sampler.granularityShown() ? QStringLiteral("Allocation granularity")
                                                           : QString::fromLatin1(Placeholder));
 }

@@ -20,7 +20,9 @@ class MemorySampler;
 /// row 1, row 0 with its "%" (`Label12`), the free-memory bar, rows 2 and 3; rows 4 to 7 and
 /// the refresh interval are hidden. It shows the memory figures: the sampler's last sample and
 /// granularity as the statistics rows' texts, its refresh interval, and the level watcher's
-/// free-memory percentage.
+/// free-memory percentage. Below row 3 the memory pressure (`lblPressure`, captioned by
+/// `lblCaption(9)` with the language's line 199), only while the last sample reports one:
+/// Linux with pressure stall information, never Windows.
 class DetailsPanel : public QWidget {
     Q_OBJECT
 public:
@@ -35,6 +37,9 @@ public:
     /// 0 % gives an empty text). Rows 0 to 6 hold the placeholder before the first sample, row
     /// 7 until the granularity is shown.
     static QString rowText(const MemorySampler& sampler, int row);
+    /// The memory pressure of the sampler's last sample as the panel shows it ("3.25 %"); empty
+    /// before the first sample and where the system reports none.
+    static QString pressureRowText(const MemorySampler& sampler);
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -48,8 +53,9 @@ private:
     void alignFigures();
 
     MemorySampler& m_sampler;
-    std::array<QLabel*, 9> m_caption{};
+    std::array<QLabel*, 10> m_caption{};
     std::array<QLabel*, 8> m_memStat{};
+    QLabel* m_pressure = nullptr;
     QProgressBar* m_progressBar2 = nullptr;
     QLineEdit* m_txtRefresh = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "LanguageWindow.h"
 #include "MainWindow.h"
 #include "OptionsFile.h"
+#include "PressureText.h"
 #include "TrayMenu.h"
 #include "WindowDirection.h"
 
@@ -23,6 +24,11 @@ TavlinApp::TavlinApp(Platform platform, MessageBoxes& messages, ProcessControl& 
       m_graph(m_sampler) {
     // The graph records from the start on, whether or not its panel is built.
     m_graph.start();
+    // The tray tooltip adds the memory pressure where the system reports it.
+    connect(&m_sampler, &MemorySampler::sampled, this, [this] {
+        m_tray.icon().setToolTip(
+            trayToolTip(m_sampler.status(), m_language.lines().value(PressureCaptionLine)));
+    });
     // The main window is built when it is first to be seen. Where no tray host shows the icon
     // it is never hidden: nothing could bring it back.
     m_mainPort = std::make_unique<WidgetWindowPort>(

@@ -70,6 +70,13 @@ std::unique_ptr<MemoryBlock> FakeMemoryServices::reserveBlock(std::int64_t bytes
     return std::make_unique<FakeMemoryBlock>(*this, base);
 }
 
+std::unique_ptr<KernelReclaim> FakeMemoryServices::kernelReclaim() {
+    note("kernelReclaim");
+    if (!m_reclaim)
+        return nullptr;
+    return std::make_unique<FakeKernelReclaim>(*m_reclaim, m_reclaimRequests);
+}
+
 bool FakeMemoryServices::commit(std::uintptr_t address) {
     note("commit");
     m_calls.push_back({"commit", address, m_blocks[address]});

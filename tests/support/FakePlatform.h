@@ -1,10 +1,12 @@
 #pragma once
 
+#include "FakeKernelReclaim.h"
 #include "Platform.h"
 
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,12 @@ public:
     void setFailCommit(bool fail) { m_failCommit = fail; }
     /// Unbacked blocks get made-up addresses and writes into them are only recorded.
     void setBacked(bool backed) { m_backed = backed; }
+    /// kernelReclaim() offers a FakeKernelReclaim that follows `script`; none without one.
+    void setKernelReclaim(std::optional<FakeReclaimScript> script) {
+        m_reclaim = std::move(script);
+    }
+    /// The bytes of each reclaim asked of the offered reclaims, in order.
+    const std::vector<std::int64_t>& reclaimRequests() const { return m_reclaimRequests; }
 
     /// One write into a block: its address there and its length.
     struct Copy {
@@ -54,6 +62,7 @@ public:
     MemoryStatus globalMemoryStatus() override;
     std::int64_t allocationGranularity() override;
     std::unique_ptr<MemoryBlock> reserveBlock(std::int64_t bytes) override;
+    std::unique_ptr<KernelReclaim> kernelReclaim() override;
 
 private:
     friend class FakeMemoryBlock;
@@ -75,6 +84,8 @@ private:
     std::vector<Copy> m_copies;
     std::vector<Call> m_calls;
     std::vector<unsigned char> m_lastReleased;
+    std::optional<FakeReclaimScript> m_reclaim;
+    std::vector<std::int64_t> m_reclaimRequests;
 };
 
 class FakeInstanceLock final : public InstanceLock {

@@ -110,6 +110,38 @@ private slots:
         }
     }
 
+    // The details panel with the memory pressure's row, which only a system that reports the
+    // pressure shows, in English at the desktop's size and at 12 pt.
+    void pressureRow_data() {
+        QTest::addColumn<qreal>("points"); // 0: the desktop's own size
+        QTest::newRow("desktop size") << 0.0;
+        QTest::newRow("12 pt") << 12.0;
+    }
+
+    void pressureRow() {
+        QFETCH(qreal, points);
+        if (points > 0)
+            setApplicationPointSize(points);
+        MainWindowFixture f;
+        f.loadLanguage(readFile(shippedLanguageFile(QStringLiteral("English"))));
+        f.showLongTexts();
+        MemoryStatus status = bigMachine();
+        status.memoryPressure = 3.25;
+        f.memory.setStatus(status);
+        f.sampler.RefreshMemStat();
+        CaptionBinding::Get_Language_Main(f.language, *f.window);
+        f.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+        QVERIFY(f.find<QLabel>("lblPressure")->isVisible());
+
+        const QString file =
+            QStringLiteral("%1/main-English%2-details-pressure.png")
+                .arg(kScreenshotDir, points > 0 ? QStringLiteral("-%1pt").arg(points) : QString());
+        QVERIFY2(f.window->grab().save(file), qPrintable(file));
+        const QStringList problems = layoutProblems(f.window.get(), mainWindowRules());
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
+    }
+
     // The About window and the chooser at the smallest and the largest font size people use.
     void smallWindows_data() {
         QTest::addColumn<QString>("language");

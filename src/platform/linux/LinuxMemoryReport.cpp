@@ -1,6 +1,7 @@
 #include "LinuxMemoryReport.h"
 
 #include "MemInfoParser.h"
+#include "PressureParser.h"
 
 #include <algorithm>
 #include <limits>
@@ -21,7 +22,8 @@ std::optional<std::int64_t> readBytes(KernelFile& file) {
 
 LinuxMemoryReport::LinuxMemoryReport(std::string procRoot, std::string sysRoot)
     : m_sysRoot(std::move(sysRoot)), m_meminfo(procRoot + "/meminfo"),
-      m_statm(procRoot + "/self/statm"), m_selfCgroup(procRoot + "/self/cgroup") {
+      m_statm(procRoot + "/self/statm"), m_pressure(procRoot + "/pressure/memory"),
+      m_selfCgroup(procRoot + "/self/cgroup") {
     const long pageSize = ::sysconf(_SC_PAGESIZE);
     m_pageSize = pageSize > 0 ? pageSize : 4096;
 }
@@ -37,7 +39,13 @@ MemoryStatus LinuxMemoryReport::read() {
     if (pages && *pages <= std::numeric_limits<std::int64_t>::max() / m_pageSize)
         mappedBytes = *pages * m_pageSize;
     const auto cgroup = bindingGroup(machine->memTotalKiB * 1024);
-    return composeMemoryStatus(*machine, cgroup, mappedBytes);
+    MemoryStatus status = composeMemoryStatus(*machine, cgroup, mappedBytes);
+    // The machine's pressure, also inside a limited group: the group's own memory.pressure
+    // would say what its limit costs, but the figure shown beside the machine's is the
+    // machine's.
+    const auto pressureText = m_pressure.read();
+    status.memoryPressure = pressureText ? parsePressureSomeAvg10(*pressureText) : std::nullopt;
+    return status;
 }
 
 void LinuxMemoryReport::locateGroups() {

@@ -14,7 +14,8 @@ namespace tavlin {
 
 /// The memory report on Linux: the machine's figures from <proc>/meminfo; inside a memory
 /// cgroup whose limit is below the machine's memory (a container, a limited slice) the
-/// figures are the cgroup's; the mapped address space from <proc>/self/statm.
+/// figures are the cgroup's; the mapped address space from <proc>/self/statm; the memory
+/// pressure (the "some avg10" share) from <proc>/pressure/memory.
 ///
 /// Cost: the report is taken once a second, so it reads as little as it can. The files stay
 /// open and are read again from offset 0 (KernelFile). Of each group from the process's own up
@@ -27,7 +28,10 @@ namespace tavlin {
 /// meminfo gives an all-zero report; an unreadable statm gives 0 free address space. A cgroup
 /// whose limit, usage or memory.stat is missing or garbled, also one that vanishes between two
 /// reports, counts as unlimited, so the report falls back to the machine's figures; without its
-/// swap files the machine's swap figures stand. Not thread-safe.
+/// swap files the machine's swap figures stand. The pressure is absent when its file is missing
+/// (kernels before 4.20, or built without pressure stall information, or booted with psi=0),
+/// cannot be read (EOPNOTSUPP where the kernel turned the accounting off) or is garbled. Not
+/// thread-safe.
 class LinuxMemoryReport {
 public:
     /// `procRoot` stands for /proc and `sysRoot` for /sys, so tests can point them at trees
@@ -59,6 +63,7 @@ private:
     std::int64_t m_pageSize;
     KernelFile m_meminfo;
     KernelFile m_statm;
+    KernelFile m_pressure;
     KernelFile m_selfCgroup;
     /// The text of /proc/self/cgroup that m_groups were found from.
     std::string m_selfCgroupText;

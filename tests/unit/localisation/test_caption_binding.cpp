@@ -56,7 +56,7 @@ class TestCaptionBinding : public QObject {
 private slots:
     void mainWindowStepsInOrder() {
         LanguageTable table;
-        loadNumbered(table, 196);
+        loadNumbered(table, 200);
         RecordingSink sink;
         CaptionBinding::Get_Language_Main(table, sink);
         const QStringList expected =
@@ -76,7 +76,7 @@ private slots:
                 "caption chkQuiet=L195",     "tooltip CoolButton1=L26 / L27",
                 "tooltip CoolButton3=L53",
             } +
-            kFixedRows;
+            kFixedRows + QStringList{"caption lblCaption(9)=L199"};
         QCOMPARE(sink.steps, expected);
         // The binding leaves the selection where its last lookup put it.
         QCOMPARE(table.SelectedIndex(), 53);
@@ -119,7 +119,7 @@ private slots:
         loadNumbered(table, 20);
         RecordingSink sink;
         CaptionBinding::Get_Language_Main(table, sink);
-        QCOMPARE(sink.steps.size(), 30);
+        QCOMPARE(sink.steps.size(), 31);
         for (const QString& step : sink.steps.mid(0, 27)) {
             const QString text = step.mid(step.indexOf(QLatin1Char('=')) + 1);
             if (step.startsWith(QStringLiteral("tooltip CoolButton1=")))
@@ -127,7 +127,8 @@ private slots:
             else
                 QVERIFY2(text.isEmpty(), qPrintable(step));
         }
-        QCOMPARE(sink.steps.mid(27), kFixedRows);
+        QCOMPARE(sink.steps.mid(27, 3), kFixedRows);
+        QCOMPARE(sink.steps.at(30), QStringLiteral("caption lblCaption(9)="));
     }
 
     void emptyTableStillSetsFixedCaptions() {
@@ -136,7 +137,7 @@ private slots:
         table.Set_Language(empty.path());
         RecordingSink sink;
         CaptionBinding::Get_Language_Main(table, sink);
-        QCOMPARE(sink.steps.mid(27), kFixedRows);
+        QCOMPARE(sink.steps.mid(27, 3), kFixedRows);
         QCOMPARE(sink.textOf(QStringLiteral("Frame1")), QString());
     }
 

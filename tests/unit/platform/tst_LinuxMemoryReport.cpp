@@ -10,6 +10,8 @@
 using tavlin::LinuxMemoryReport;
 using tavlin::MemoryStatus;
 
+Q_DECLARE_METATYPE(std::optional<double>)
+
 namespace {
 
 constexpr qint64 MiB = 1024 * 1024;
@@ -77,6 +79,8 @@ private slots:
     void readsOnlyTheLimitOfGroupsThatDoNotBind_data();
     void readsOnlyTheLimitOfGroupsThatDoNotBind();
     void followsTheProcessToAnotherGroup();
+    void memoryPressure_data();
+    void memoryPressure();
     void realSystemReport();
 };
 
@@ -142,6 +146,46 @@ void TestLinuxMemoryReport::followsTheProcessToAnotherGroup() {
     QCOMPARE(report.read().dwTotalPhys, 2 * GiB);
 }
 
+void TestLinuxMemoryReport::memoryPressure_data() {
+    QTest::addColumn<QString>("file");    // under fixtures/platform/pressure; empty: see `stand-in`
+    QTest::addColumn<QString>("standIn"); // "none": no file; "folder": opens, fails to read
+    QTest::addColumn<std::optional<double>>("expected");
+
+    QTest::newRow("some and full lines")
+        << "both-lines" << QString() << std::optional<double>(3.25);
+    QTest::newRow("only the some line") << "some-only" << QString() << std::optional<double>(12.0);
+    QTest::newRow("garbled") << "garbage" << QString() << std::optional<double>();
+    // Kernels before 4.20, or without pressure stall information.
+    QTest::newRow("no file") << QString() << "none" << std::optional<double>();
+    // Where the kernel turned the accounting off, the file opens and its read fails
+    // (EOPNOTSUPP); a folder in its place fails its read the same way (EISDIR).
+    QTest::newRow("read error") << QString() << "folder" << std::optional<double>();
+}
+
+void TestLinuxMemoryReport::memoryPressure() {
+    QFETCH(QString, file);
+    QFETCH(QString, standIn);
+    QFETCH(std::optional<double>, expected);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(copyTree(::tree("machine"), dir.path()));
+    const QString pressure = dir.filePath("proc/pressure/memory");
+    if (!file.isEmpty())
+        QVERIFY(
+            tavlin::test::writeFile(pressure, tavlin::test::readFile(::tree("pressure/") + file)));
+    else if (standIn == "folder")
+        QVERIFY(QDir(dir.path()).mkpath("proc/pressure/memory"));
+    LinuxMemoryReport report = reportOn(dir.path());
+
+    for (int sample = 0; sample < 2; ++sample) {
+        const MemoryStatus status = report.read();
+        QCOMPARE(status.memoryPressure, expected);
+        // The other figures do not depend on it.
+        QCOMPARE(status.dwTotalPhys, 16 * GiB);
+        QCOMPARE(status.dwAvailPhys, 5 * GiB);
+    }
+}
+
 void TestLinuxMemoryReport::realSystemReport() {
     // The real /proc and /sys, sample after sample from the files kept open.
     LinuxMemoryReport report;
@@ -151,6 +195,9 @@ void TestLinuxMemoryReport::realSystemReport() {
         QVERIFY(status.dwAvailPhys > 0 && status.dwAvailPhys <= status.dwTotalPhys);
         QVERIFY(status.dwMemoryLoad >= 0 && status.dwMemoryLoad <= 100);
         QVERIFY(status.dwAvailVirtual > 0 && status.dwAvailVirtual < status.dwTotalVirtual);
+        if (QFile(QStringLiteral("/proc/pressure/memory")).open(QIODevice::ReadOnly))
+            QVERIFY(status.memoryPressure && *status.memoryPressure >= 0 &&
+                    *status.memoryPressure <= 100);
     }
 }
 

@@ -1,0 +1,226 @@
+#!/bin/bash
+# init of the user-mode Linux guest that rig.sh starts: mounts what the tests need, runs them
+# (or the benchmark), writes the results to the host and powers the guest off. Runs as PID 1:
+# it must never end on its own, so every way out goes through power_off.
+#
+# The groups, as a systemd desktop has them, with the memory controller on at every level:
+#   /user.slice/user-1000.slice/user@1000.service      delegated to the user (here: nobody)
+#       app.slice/hog.scope        the hog, a program of the user's holding memory
+#       app.slice/driver.scope     the driver, standing for Tavlin
+#   /plain.slice/leaf.scope        a group without the memory controller, delegated too
+
+power_off() {
+    sync
+    echo o > /proc/sysrq-trigger
+    sleep 10
+}
+trap power_off EXIT
+
+export PATH=/usr/sbin:/usr/bin:/sbin:/bin
+mount -t proc proc /proc
+mount -t sysfs sys /sys
+mount -t tmpfs -o mode=0755 run /run
+# shellcheck disable=SC1090
+. "$tavlin_env"
+mount -t hostfs -o "$OUT" host /mnt || { echo "no results folder"; exit 1; }
+RESULTS=/mnt/results
+: > "$RESULTS"
+mount -t cgroup2 cgroup2 /sys/fs/cgroup || { echo "FAIL cgroup2 cannot be mounted" > "$RESULTS"; exit 1; }
+swapon /dev/ubda || echo "no swap" >> "$RESULTS"
+
+CG=/sys/fs/cgroup
+USERS=$CG/user.slice/user-1000.slice
+MANAGER=$USERS/user@1000.service
+APPS=$MANAGER/app.slice
+USER_ID=65534
+STATE=/run/hog
+mkdir -p "$STATE" && chmod 0777 "$STATE"
+
+# Process creation is slow in the guest: the helpers below use the shell's builtins only.
+note() {
+    local up _
+    read -r up _ < /proc/uptime
+    echo "[$up s] $*" >> "$RESULTS"
+    echo "[$up s] $*"
+}
+# pause <seconds>: a wait without a process, on a pipe that never gets data.
+mkfifo /run/never && exec 9<> /run/never
+pause() { read -r -t "$1" -u 9; }
+check() { # check <name> <condition...>: PASS or FAIL with the name
+    local name=$1
+    shift
+    if "$@"; then note "PASS $name"; else note "FAIL $name"; fi
+}
+
+set_up_groups() {
+    echo +memory > $CG/cgroup.subtree_control
+    mkdir -p "$APPS/hog.scope" "$APPS/driver.scope" "$CG/plain.slice/leaf.scope"
+    for group in $CG/user.slice "$USERS" "$MANAGER" "$APPS"; do
+        echo +memory > "$group/cgroup.subtree_control"
+    done
+    # The delegation: the user's manager and everything below it belong to the user.
+    chown -R $USER_ID:$USER_ID "$MANAGER" "$CG/plain.slice/leaf.scope"
+}
+
+# as_user <group> <command...>: runs the command as the user, inside the group. The shell
+# puts itself into the group and becomes the command, which keeps its process ID.
+ENTER='echo $$ > "$0/cgroup.procs" && exec setpriv --reuid '$USER_ID' --regid '$USER_ID' --clear-groups -- "$@"'
+as_user() { sh -c "$ENTER" "$@"; }
+
+# value <key> <file>: the value of a "key=value" line.
+value() {
+    local line
+    while IFS= read -r line; do
+        [ "${line%%=*}" = "$1" ] && { echo "${line#*=}"; return; }
+    done < "$2"
+}
+bytes_of() { local bytes=-1; [ -r "$1" ] && read -r bytes < "$1"; echo "$bytes"; }
+first_line() { local line=; [ -r "$1" ] && read -r line < "$1"; echo "$line"; }
+mib() { echo $(($1 / 1048576)); }
+majflt_of() { local rest=${1#*majflt=}; echo "${rest%% *}"; }
+
+HOG_PID=
+start_hog() { # start_hog <MB> [touch MB]
+    rm -f "$STATE/state"
+    # Started here, not through a function, so that $! is the hog's own process ID.
+    sh -c "$ENTER" "$APPS/hog.scope" "$HOG" "$1" "$STATE/state" ${2:+"$2"} &
+    HOG_PID=$!
+    for ((i = 0; i < 600; i++)); do
+        [ "$(first_line "$STATE/state")" = ready ] && return 0
+        kill -0 $HOG_PID 2> /dev/null || return 1
+        pause 0.2
+    done
+    return 1
+}
+touch_hog() { # prints the hog's "touched majflt=… ms=…" line
+    rm -f "$STATE/state"
+    kill -USR1 $HOG_PID
+    local line
+    for ((i = 0; i < 2400; i++)); do
+        line=$(first_line "$STATE/state")
+        [ "${line%% *}" = touched ] && { echo "$line"; return 0; }
+        pause 0.2
+    done
+    return 1
+}
+hog_lives() { [ "$(first_line /proc/$HOG_PID/comm)" = "$(basename "$HOG" | cut -c1-15)" ]; }
+stop_hog() {
+    [ -n "$HOG_PID" ] && kill -TERM $HOG_PID 2> /dev/null && wait $HOG_PID 2> /dev/null
+    HOG_PID=
+}
+
+run_tests() {
+    local out=/run/out
+    # The pressure: this kernel is built without pressure stall information.
+    as_user "$APPS/driver.scope" "$DRIVER" report > $out
+    check "report: figures of the guest" [ "$(value total $out)" -gt 0 ]
+    check "report: no pressure where the kernel has none" [ "$(value pressure $out)" = none ]
+
+    # The choice: the user's manager, the highest group the user may write.
+    as_user "$APPS/driver.scope" "$DRIVER" choose > $out
+    check "choose: the user's manager" \
+        [ "$(value group $out)" = /user.slice/user-1000.slice/user@1000.service ]
+    TAVLIN_RECLAIM_CGROUP=/user.slice/user-1000.slice/user@1000.service/app.slice \
+        as_user "$APPS/driver.scope" "$DRIVER" choose > $out
+    check "choose: the group the environment names" \
+        [ "$(value group $out)" = /user.slice/user-1000.slice/user@1000.service/app.slice ]
+
+    # A reclaim of 60 MB from a group whose hog holds 120 MB, with swap: about that much goes
+    # to swap, and the hog lives on and reads its pages back (of its first MB only: a page read
+    # back from swap is slow in this guest).
+    start_hog 120 1 || note "FAIL the hog did not start"
+    local swap_before
+    swap_before=$(bytes_of "$APPS/hog.scope/memory.swap.current")
+    as_user "$APPS/driver.scope" "$DRIVER" reclaim 60 > $out
+    sed 's/^/  reclaim: /' $out >> "$RESULTS"
+    local swapped=$(($(bytes_of "$APPS/hog.scope/memory.swap.current") - swap_before))
+    note "  hog swapped $(mib $swapped) MB"
+    check "reclaim: all chunks done" [ "$(value completed $out)" = $((60 * 1048576)) ]
+    check "reclaim: not partial, no error" [ "$(value partial $out)/$(value error $out)" = 0/none ]
+    check "reclaim: progress in chunks of 16 MiB" [ "$(value chunks $out)" = 4 ]
+    check "reclaim: 60 MB freed at least" [ "$(value freed $out)" -ge $((60 * 1048576)) ]
+    check "reclaim: the hog's pages went to swap (50 MB at least)" [ $swapped -ge $((50 * 1048576)) ]
+    check "reclaim: the hog lives" hog_lives
+    local touched
+    touched=$(touch_hog)
+    note "  hog: $touched"
+    check "reclaim: the hog reads its pages back from swap" \
+        [ "$(majflt_of "$touched")" -gt 0 ]
+    stop_hog
+
+    # No swap, and no cache to speak of: the kernel stops early (EAGAIN), a partial reclaim.
+    swapoff /dev/ubda
+    start_hog 100 || note "FAIL the hog did not start without swap"
+    as_user "$APPS/driver.scope" "$DRIVER" reclaim 80 > $out
+    sed 's/^/  no swap: /' $out >> "$RESULTS"
+    check "no swap: partial" [ "$(value partial $out)" = 1 ]
+    check "no swap: no other error" [ "$(value error $out)" = none ]
+    check "no swap: less than asked completed" [ "$(value completed $out)" -lt $((80 * 1048576)) ]
+    check "no swap: the hog lives" hog_lives
+    stop_hog
+    swapon /dev/ubda
+
+    # memory.reclaim read-only at every level: no group, a run writes its block.
+    find "$MANAGER" -name memory.reclaim -exec chmod 0444 {} +
+    as_user "$APPS/driver.scope" "$DRIVER" choose > $out
+    check "read-only memory.reclaim: no group (the block way)" [ "$(value group $out)" = none ]
+    TAVLIN_RECLAIM_CGROUP=/user.slice/user-1000.slice/user@1000.service \
+        as_user "$APPS/driver.scope" "$DRIVER" choose > $out
+    check "read-only memory.reclaim: not the named group either" [ "$(value group $out)" = none ]
+    find "$MANAGER" -name memory.reclaim -exec chmod 0644 {} +
+
+    # No memory.reclaim at all: a group without the memory controller, as on kernels before
+    # 5.19 (the parent above it is not the user's).
+    as_user "$CG/plain.slice/leaf.scope" "$DRIVER" choose > $out
+    check "missing memory.reclaim: no group" [ "$(value group $out)" = none ]
+    check "missing memory.reclaim: the group lacks the file" [ ! -e "$CG/plain.slice/leaf.scope/memory.reclaim" ]
+    TAVLIN_RECLAIM_CGROUP=/plain.slice/leaf.scope \
+        as_user "$CG/plain.slice/leaf.scope" "$DRIVER" choose > $out
+    check "missing memory.reclaim: not when named" [ "$(value group $out)" = none ]
+    note DONE
+}
+
+# Busy CPU time of the whole guest, in clock ticks: kswapd's work counts too.
+busy_ticks() { awk '/^cpu /{print $2+$3+$4+$7+$8}' /proc/stat; }
+tick_ms() { echo $((1000 / $(getconf CLK_TCK))); }
+
+bench_round() { # bench_round <way> <MB>
+    local way=$1 n=$2 out=/run/out
+    sync
+    echo 3 > /proc/sys/vm/drop_caches
+    start_hog "$HOG_MEGABYTES" || { note "hog did not start"; return; }
+    local swap_before busy_before available_mb
+    swap_before=$(bytes_of "$APPS/hog.scope/memory.swap.current")
+    available_mb=$(($(awk '/^MemAvailable:/{print $2}' /proc/meminfo) / 1024))
+    busy_before=$(busy_ticks)
+    if [ "$way" = block ]; then
+        # As a run does it: a block of the available memory plus the MB to free.
+        as_user "$APPS/driver.scope" "$DRIVER" block $((available_mb + n)) > $out
+    else
+        as_user "$APPS/driver.scope" "$DRIVER" reclaim "$n" > $out
+    fi
+    local busy=$((($(busy_ticks) - busy_before) * $(tick_ms)))
+    local swapped=$(($(bytes_of "$APPS/hog.scope/memory.swap.current") - swap_before))
+    local touched
+    touched=$(touch_hog)
+    note "$(printf '%-6s wall_ms=%-8s cpu_ms=%-8s machine_cpu_ms=%-6s block_mb=%-4s hog_swapped_mb=%-4s %s' \
+        "$way" "$(value wall_ms $out)" "$(value cpu_ms $out)" $busy \
+        "$([ "$way" = block ] && echo $((available_mb + n)) || echo -)" "$(mib $swapped)" \
+        "${touched% sum=*}")"
+    [ -n "$(value block $out)$(value freed $out)" ] || sed 's/^/  /' $out >> "$RESULTS"
+    stop_hog
+}
+
+HOG_MEGABYTES=120
+run_bench() {
+    note "bench: free $MEGABYTES MB from a hog of $HOG_MEGABYTES MB (guest of 256 MB, 512 MB swap)"
+    for _ in 1 2; do
+        bench_round block "$MEGABYTES"
+        bench_round kernel "$MEGABYTES"
+    done
+    note DONE
+}
+
+set_up_groups
+if [ "$MODE" = bench ]; then run_bench; else run_tests; fi
+exit 0
