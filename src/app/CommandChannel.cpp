@@ -80,8 +80,8 @@ QString CommandChannel::serverName() {
     QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!ownFolder(folder)) {
         folder = QDir::tempPath() + QStringLiteral("/tavlin-") + userName();
-        QDir().mkdir(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                 QFileDevice::ExeOwner);
+        QDir().mkdir(folder,
+                     QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         if (!ownFolder(folder))
             return {};
     }

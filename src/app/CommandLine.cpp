@@ -47,7 +47,8 @@ CommandLine CommandLine::read(const QStringList& arguments) {
                 kCommand + QStringLiteral(": ") + parser.errorText() + QLatin1Char('\n') + tryHelp};
     const QStringList positional = parser.positionalArguments();
     const auto refuse = [&](const QString& why) {
-        return CommandLine{Action::Refuse, kCommand + QStringLiteral(": ") + why + QLatin1Char('\n') + tryHelp};
+        return CommandLine{Action::Refuse,
+                           kCommand + QStringLiteral(": ") + why + QLatin1Char('\n') + tryHelp};
     };
     if (parser.isSet(free) && parser.isSet(status))
         return refuse(QStringLiteral("--free and --status cannot be given together."));
@@ -80,9 +81,9 @@ CommandLine CommandLine::read(const QStringList& arguments) {
             return {Action::Free, {}};
         // Whole megabytes in plain digits: a sign, a fraction or a group separator is no size.
         const QString& text = positional.constFirst();
-        bool number = !text.isEmpty() &&
-                      std::all_of(text.cbegin(), text.cend(),
-                                  [](QChar c) { return c >= u'0' && c <= u'9'; });
+        bool number = !text.isEmpty() && std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+            return c >= u'0' && c <= u'9';
+        });
         const int mb = number ? text.toInt(&number) : 0;
         if (!number)
             return refuse(QStringLiteral("'") + text +
@@ -95,18 +96,18 @@ CommandLine CommandLine::read(const QStringList& arguments) {
 bool CommandLine::mayHoldQtOptions(const QStringList& arguments) {
     // The options QGuiApplication and QApplication read, with one dash or two.
     static const QStringList qtOptions = {
-        QStringLiteral("platform"),     QStringLiteral("platformpluginpath"),
+        QStringLiteral("platform"),      QStringLiteral("platformpluginpath"),
         QStringLiteral("platformtheme"), QStringLiteral("plugin"),
         QStringLiteral("qmljsdebugger"), QStringLiteral("qwindowgeometry"),
-        QStringLiteral("geometry"),     QStringLiteral("qwindowicon"),
-        QStringLiteral("icon"),         QStringLiteral("qwindowtitle"),
-        QStringLiteral("title"),        QStringLiteral("reverse"),
-        QStringLiteral("session"),      QStringLiteral("display"),
-        QStringLiteral("name"),         QStringLiteral("style"),
-        QStringLiteral("stylesheet"),   QStringLiteral("widgetcount"),
-        QStringLiteral("nograb"),       QStringLiteral("dograb"),
-        QStringLiteral("visual"),       QStringLiteral("ncols"),
-        QStringLiteral("cmap"),         QStringLiteral("sync"),
+        QStringLiteral("geometry"),      QStringLiteral("qwindowicon"),
+        QStringLiteral("icon"),          QStringLiteral("qwindowtitle"),
+        QStringLiteral("title"),         QStringLiteral("reverse"),
+        QStringLiteral("session"),       QStringLiteral("display"),
+        QStringLiteral("name"),          QStringLiteral("style"),
+        QStringLiteral("stylesheet"),    QStringLiteral("widgetcount"),
+        QStringLiteral("nograb"),        QStringLiteral("dograb"),
+        QStringLiteral("visual"),        QStringLiteral("ncols"),
+        QStringLiteral("cmap"),          QStringLiteral("sync"),
     };
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         QString word = arguments.at(i);

@@ -141,8 +141,7 @@ int main(int argc, char* argv[]) {
     tavlin::CommandServer commands([&tavlin](std::optional<int> mb,
                                              tavlin::CommandServer::Done done) {
         tavlin.commandLineRun(mb, [done](const QStringList& entries, bool completed) {
-            done(entries,
-                 completed ? tavlin::CommandRun::Completed : tavlin::CommandRun::Refused);
+            done(entries, completed ? tavlin::CommandRun::Completed : tavlin::CommandRun::Refused);
         });
     });
     commands.listen();

@@ -46,7 +46,7 @@ void Get_Language_Main(LanguageTable& table, CaptionSink& sink) {
             {44, "lbl_Emergency", C}, {45, "lbl_Optimal", C},   {46, "Check1", C},
             {47, "Check2", C},        {48, "Check3", C},        {51, "Command2", C},
             {52, "Image2", T},        {50, "Command1", C},      {28, "CoolButton2", T},
-            {34, "CoolButton4", T},   {36, "Command4", C},       {194, "chkLoadInIcon", C},
+            {34, "CoolButton4", T},   {36, "Command4", C},      {194, "chkLoadInIcon", C},
             {195, "chkQuiet", C},
         });
     // The details button names both panels it shows: line 26, " / ", line 27.

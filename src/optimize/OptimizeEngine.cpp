@@ -65,13 +65,13 @@ QString OptimizeEngine::summary(const QString& pattern, const MemoryStatus& befo
                                 const MemoryStatus& after) {
     const std::int64_t gained = std::max<std::int64_t>(0, after.dwAvailPhys - before.dwAvailPhys);
     const QLocale locale;
-    return pattern.arg(locale.toString(static_cast<qlonglong>((gained + BytesPerMB / 2) / BytesPerMB)),
-                       locale.toString(static_cast<qlonglong>(before.dwMemoryLoad)),
-                       locale.toString(static_cast<qlonglong>(after.dwMemoryLoad)));
+    return pattern.arg(
+        locale.toString(static_cast<qlonglong>((gained + BytesPerMB / 2) / BytesPerMB)),
+        locale.toString(static_cast<qlonglong>(before.dwMemoryLoad)),
+        locale.toString(static_cast<qlonglong>(after.dwMemoryLoad)));
 }
 
-OptimizeEngine::End OptimizeEngine::finish(Origin origin,
-                                           const std::function<bool(Held&)>& run) {
+OptimizeEngine::End OptimizeEngine::finish(Origin origin, const std::function<bool(Held&)>& run) {
     const bool outer = m_running;
     m_running = true;
     if (!outer)

@@ -82,8 +82,7 @@ private:
     /// Runs `bytes`, or ends as a size that is no size.
     OptimizeEngine::End runBytes(const std::optional<std::int64_t>& bytes);
     /// Runs `request` as asked for by `origin`; requests made from inside it keep theirs.
-    template <typename Request>
-    auto askedBy(OptimizeEngine::Origin origin, Request request);
+    template <typename Request> auto askedBy(OptimizeEngine::Origin origin, Request request);
 
     AppState& m_state;
     MemorySampler& m_sampler;

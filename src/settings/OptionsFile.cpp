@@ -139,8 +139,7 @@ bool restore(const QString& path, const Previous& previous) {
 /// Writes the line and the preferences, then lets the start at login follow; false with all
 /// three as they were.
 bool saveAll(const QString& line, const QString& path, const Preferences& preferences,
-             const QString& preferencesPath, bool startsAtLogin,
-             const StartAtLogin& startAtLogin) {
+             const QString& preferencesPath, bool startsAtLogin, const StartAtLogin& startAtLogin) {
     // Read first, so that a file that cannot be read back is never replaced by one that the
     // save could not undo.
     const auto previous = readPrevious(path);
@@ -169,10 +168,10 @@ bool Options_Save(const Settings& settings, const Preferences& preferences, Lang
                   MessageBoxes& messages, const QString& dir, const StartAtLogin& startAtLogin) {
     const auto line = OptionsFile::formatLine(settings);
     const bool saved =
-        line && saveAll(*line, findNoCase(dir, QString::fromLatin1(OptionsFile::FileName)),
-                        preferences,
-                        findNoCase(dir, QString::fromLatin1(PreferencesFile::FileName)),
-                        settings.Check2 == 1, startAtLogin);
+        line &&
+        saveAll(*line, findNoCase(dir, QString::fromLatin1(OptionsFile::FileName)), preferences,
+                findNoCase(dir, QString::fromLatin1(PreferencesFile::FileName)),
+                settings.Check2 == 1, startAtLogin);
     if (saved) {
         // A table without line 92 gives the text of the last line selected: the save
         // succeeded, so it is still confirmed, not reported as a failure.

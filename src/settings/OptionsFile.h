@@ -65,9 +65,9 @@ using StartAtLogin = std::function<bool(bool enabled)>;
 /// Writes `settings` to TAVLIN.INI and `preferences` to PREFERENCES.INI in `dir`, then lets
 /// `startAtLogin` follow Check2, and confirms with line 92. All change or none does: each file
 /// is replaced atomically, and when a later step fails, the previous files are put back (or
-/// the new ones removed when there were none). On any failure, or when a number does not fit its field, a warning
-/// with line 98 is shown instead. An empty `startAtLogin` leaves the start at login alone.
-/// Returns true when saved.
+/// the new ones removed when there were none). On any failure, or when a number does not fit its
+/// field, a warning with line 98 is shown instead. An empty `startAtLogin` leaves the start at
+/// login alone. Returns true when saved.
 bool Options_Save(const Settings& settings, const Preferences& preferences, LanguageTable& table,
                   MessageBoxes& messages, const QString& dir,
                   const StartAtLogin& startAtLogin = {});

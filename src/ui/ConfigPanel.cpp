@@ -60,7 +60,8 @@ ConfigPanel::ConfigPanel(AppState& state, QWidget* parent) : QWidget(parent) {
     grid->addWidget(check[1], 4, 0, 1, 4);
     grid->addWidget(check[2], 5, 0, 1, 4);
     // The options of the second options file.
-    auto* loadInIcon = new QCheckBox(QStringLiteral("Show the memory load in the tray &icon"), this);
+    auto* loadInIcon =
+        new QCheckBox(QStringLiteral("Show the memory load in the tray &icon"), this);
     loadInIcon->setObjectName(QStringLiteral("chkLoadInIcon"));
     auto* quiet = new QCheckBox(QStringLiteral("&Quiet: no notifications after a run"), this);
     quiet->setObjectName(QStringLiteral("chkQuiet"));

@@ -112,15 +112,17 @@ MainWindow::MainWindow(AppState& state, MemorySampler& sampler, LevelWatcher& wa
 
     // Left to right and top to bottom: the About picture in the header, the panel buttons,
     // the panel shown, the close button in the footer.
-    setReadingOrder(
-        *this,
-        {QStringLiteral("Image2"), QStringLiteral("CoolButton1"), QStringLiteral("CoolButton2"),
-         QStringLiteral("CoolButton3"), QStringLiteral("CoolButton4"), QStringLiteral("txtRefresh"),
-         QStringLiteral("txtMB"), QStringLiteral("cbFree"), QStringLiteral("Combo1"),
-         QStringLiteral("txt_Level1"), QStringLiteral("txt_Level3"), QStringLiteral("Check1"),
-         QStringLiteral("Text1"), QStringLiteral("Check2"), QStringLiteral("Check3"),
-         QStringLiteral("chkLoadInIcon"), QStringLiteral("chkQuiet"), QStringLiteral("Command2"), QStringLiteral("lst_Log"), QStringLiteral("Command4"),
-         QStringLiteral("Command1")});
+    setReadingOrder(*this, {QStringLiteral("Image2"),      QStringLiteral("CoolButton1"),
+                            QStringLiteral("CoolButton2"), QStringLiteral("CoolButton3"),
+                            QStringLiteral("CoolButton4"), QStringLiteral("txtRefresh"),
+                            QStringLiteral("txtMB"),       QStringLiteral("cbFree"),
+                            QStringLiteral("Combo1"),      QStringLiteral("txt_Level1"),
+                            QStringLiteral("txt_Level3"),  QStringLiteral("Check1"),
+                            QStringLiteral("Text1"),       QStringLiteral("Check2"),
+                            QStringLiteral("Check3"),      QStringLiteral("chkLoadInIcon"),
+                            QStringLiteral("chkQuiet"),    QStringLiteral("Command2"),
+                            QStringLiteral("lst_Log"),     QStringLiteral("Command4"),
+                            QStringLiteral("Command1")});
     enterPressesFocusedButton(*this);
     nameControlsByCaptions();
 }

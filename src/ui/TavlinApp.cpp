@@ -235,7 +235,8 @@ void TavlinApp::restoreMainWindow() {
 }
 
 void TavlinApp::saveOptions() {
-    Options_Save(m_state.settings(), m_state.preferences(), m_language, m_messages, QDir::currentPath(),
+    Options_Save(m_state.settings(), m_state.preferences(), m_language, m_messages,
+                 QDir::currentPath(),
                  [](bool enabled) { return Autostart::forThisProgram().apply(enabled); });
 }
 

@@ -317,9 +317,9 @@ int saveIcon(const QString& file) {
     std::vector<IconImage> images;
     if (!iconImages(images) || images.empty())
         return 1;
-    const auto largest = std::max_element(
-        images.begin(), images.end(),
-        [](const IconImage& a, const IconImage& b) { return a.width < b.width; });
+    const auto largest =
+        std::max_element(images.begin(), images.end(),
+                         [](const IconImage& a, const IconImage& b) { return a.width < b.width; });
     if (largest->bytes.size() != qsizetype(largest->width) * largest->height * 4)
         return 1;
     QImage picture(largest->width, largest->height, QImage::Format_ARGB32);

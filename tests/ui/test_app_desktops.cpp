@@ -238,8 +238,12 @@ private slots:
         a.fake.memory->setStatus(status);
         a.app->start();
         const auto shown = [&a] {
-            return a.app->tray().icon().icon().pixmap(QSize(24, 24)).toImage().convertToFormat(
-                QImage::Format_ARGB32_Premultiplied);
+            return a.app->tray()
+                .icon()
+                .icon()
+                .pixmap(QSize(24, 24))
+                .toImage()
+                .convertToFormat(QImage::Format_ARGB32_Premultiplied);
         };
         // 37 % free lies between the levels of 30 and 70 %: yellow.
         QCOMPARE(shown(), TrayPictures::draw(TrayPicture::Yellow, 63, 24));

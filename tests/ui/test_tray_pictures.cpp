@@ -51,10 +51,10 @@ private slots:
         QTest::addColumn<TrayPicture>("level");
         for (const int pixels : {16, 24, 32})
             for (const int load : {0, 7, 42, 100})
-                QTest::addRow("%d px, %d %%", pixels, load)
-                    << pixels << load
-                    << (load == 42 ? TrayPicture::Yellow
-                                   : load == 100 ? TrayPicture::Red : TrayPicture::Green);
+                QTest::addRow("%d px, %d %%", pixels, load) << pixels << load
+                                                            << (load == 42    ? TrayPicture::Yellow
+                                                                : load == 100 ? TrayPicture::Red
+                                                                              : TrayPicture::Green);
     }
 
     void loadIsWrittenReadably() {
@@ -103,9 +103,12 @@ private slots:
             int x = 0;
             for (const auto& [level, load] :
                  std::initializer_list<std::pair<TrayPicture, std::optional<int>>>{
-                     {TrayPicture::Green, std::nullopt}, {TrayPicture::Green, 7},
-                     {TrayPicture::Yellow, 42}, {TrayPicture::Red, 100},
-                     {TrayPicture::Red, std::nullopt}, {TrayPicture::Yellow, std::nullopt}}) {
+                     {TrayPicture::Green, std::nullopt},
+                     {TrayPicture::Green, 7},
+                     {TrayPicture::Yellow, 42},
+                     {TrayPicture::Red, 100},
+                     {TrayPicture::Red, std::nullopt},
+                     {TrayPicture::Yellow, std::nullopt}}) {
                 painter.drawImage(x, 0, TrayPictures::draw(level, load, pixels));
                 x += pixels;
             }
@@ -161,7 +164,11 @@ private slots:
         tray.IconPicture(TrayPicture::Yellow);
         tray.setLoad(42);
         const auto shown = [&tray](int pixels) {
-            return tray.icon().icon().pixmap(QSize(pixels, pixels)).toImage().convertToFormat(kFormat);
+            return tray.icon()
+                .icon()
+                .pixmap(QSize(pixels, pixels))
+                .toImage()
+                .convertToFormat(kFormat);
         };
         for (const int pixels : TrayPictures::Sizes)
             QCOMPARE(shown(pixels), TrayPictures::draw(TrayPicture::Yellow, 42, pixels));

@@ -73,17 +73,16 @@ private slots:
         QTest::newRow("--free 99999999")
             << QStringList{"--free", "99999999"} << A::Free << 99999999 << "";
         QTest::newRow("--status") << QStringList{"--status"} << A::Status << -1 << "";
-        QTest::newRow("--free -5") << QStringList{"--free", "-5"} << A::Refuse << -1
-                                   << "Unknown option '5'.";
-        QTest::newRow("--free abc") << QStringList{"--free", "abc"} << A::Refuse << -1
-                                    << "'abc' is no size in MB";
-        QTest::newRow("--free 1.5") << QStringList{"--free", "1.5"} << A::Refuse << -1
-                                    << "'1.5' is no size in MB";
-        QTest::newRow("larger than a number")
-            << QStringList{"--free", "99999999999"} << A::Refuse << -1
-            << "'99999999999' is no size in MB";
-        QTest::newRow("two numbers") << QStringList{"--free", "1", "2"} << A::Refuse << -1
-                                     << "unexpected argument '2'.";
+        QTest::newRow("--free -5")
+            << QStringList{"--free", "-5"} << A::Refuse << -1 << "Unknown option '5'.";
+        QTest::newRow("--free abc")
+            << QStringList{"--free", "abc"} << A::Refuse << -1 << "'abc' is no size in MB";
+        QTest::newRow("--free 1.5")
+            << QStringList{"--free", "1.5"} << A::Refuse << -1 << "'1.5' is no size in MB";
+        QTest::newRow("larger than a number") << QStringList{"--free", "99999999999"} << A::Refuse
+                                              << -1 << "'99999999999' is no size in MB";
+        QTest::newRow("two numbers")
+            << QStringList{"--free", "1", "2"} << A::Refuse << -1 << "unexpected argument '2'.";
         QTest::newRow("a size without --free")
             << QStringList{"64"} << A::Refuse << -1 << "unexpected argument '64'.";
         QTest::newRow("a size for --status")

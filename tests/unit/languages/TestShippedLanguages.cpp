@@ -58,11 +58,13 @@ const QList<QPair<int, Use>>& catalogue() {
 const QList<QPair<QString, QString>>& shippedFolders() {
     static const QList<QPair<QString, QString>> folders = {
         {QStringLiteral("Arabiya"), QStringLiteral("\u0627\u0644\u0639\u0631\u0628\u064a\u0629")},
-        {QStringLiteral("Balgarski"), QStringLiteral("\u0411\u044a\u043b\u0433\u0430\u0440\u0441\u043a\u0438")},
+        {QStringLiteral("Balgarski"),
+         QStringLiteral("\u0411\u044a\u043b\u0433\u0430\u0440\u0441\u043a\u0438")},
         {QStringLiteral("Catala"), QStringLiteral("Catal\u00e0")},
         {QStringLiteral("Cestina"), QStringLiteral("\u010ce\u0161tina")},
         {QStringLiteral("Deutsch"), QStringLiteral("Deutsch")},
-        {QStringLiteral("Ellinika"), QStringLiteral("\u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac")},
+        {QStringLiteral("Ellinika"),
+         QStringLiteral("\u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac")},
         {QStringLiteral("English"), QStringLiteral("English")},
         {QStringLiteral("Espanol"), QStringLiteral("Espa\u00f1ol")},
         {QStringLiteral("Farsi"), QStringLiteral("\u0641\u0627\u0631\u0633\u06cc")},
@@ -84,7 +86,8 @@ const QList<QPair<QString, QString>>& shippedFolders() {
         {QStringLiteral("Svenska"), QStringLiteral("Svenska")},
         {QStringLiteral("TiengViet"), QStringLiteral("Ti\u1ebfng Vi\u1ec7t")},
         {QStringLiteral("Turkce"), QStringLiteral("T\u00fcrk\u00e7e")},
-        {QStringLiteral("Ukrainska"), QStringLiteral("\u0423\u043a\u0440\u0430\u0457\u043d\u0441\u044c\u043a\u0430")},
+        {QStringLiteral("Ukrainska"),
+         QStringLiteral("\u0423\u043a\u0440\u0430\u0457\u043d\u0441\u044c\u043a\u0430")},
         {QStringLiteral("Zhongwen"), QStringLiteral("\u7b80\u4f53\u4e2d\u6587")},
         {QStringLiteral("ZhongwenFanti"), QStringLiteral("\u7e41\u9ad4\u4e2d\u6587")},
     };
@@ -307,8 +310,8 @@ void TestShippedLanguages::accessKeysDistinct_data() {
         // the size list's label, the levels' labels and the check boxes; and the refresh
         // interval's label, whose caption is the same in every language.
         QTest::addRow("%s main window", qPrintable(folder))
-            << folder << QList<int>{26, 27, 28, 40, 29, 30, 31, 32, 33, 38, 39, 44,
-                                    45, 46, 47, 48, 194, 195, 204, 51, 50, 36}
+            << folder << QList<int>{26, 27, 28, 40, 29, 30,  31,  32,  33, 38, 39,
+                                    44, 45, 46, 47, 48, 194, 195, 204, 51, 50, 36}
             << QStringList{QStringLiteral("&Display Refresh interval (msec)")};
         // The tray menu: only the optimise-now submenu's title is in the language.
         QTest::addRow("%s tray menu", qPrintable(folder))
@@ -354,12 +357,12 @@ void TestShippedLanguages::accessKeysAsTheDesktopsMarkThem_data() {
     QTest::addColumn<QString>("folder");
     QTest::addColumn<int>("script"); // the script of the keys; Latin: in brackets at the end
     const QList<QPair<const char*, QChar::Script>> folders = {
-        {"Zhongwen", QChar::Script_Latin},    {"ZhongwenFanti", QChar::Script_Latin},
-        {"Nihongo", QChar::Script_Latin},     {"Hangugeo", QChar::Script_Latin},
-        {"Russkiy", QChar::Script_Cyrillic},  {"Ukrainska", QChar::Script_Cyrillic},
+        {"Zhongwen", QChar::Script_Latin},     {"ZhongwenFanti", QChar::Script_Latin},
+        {"Nihongo", QChar::Script_Latin},      {"Hangugeo", QChar::Script_Latin},
+        {"Russkiy", QChar::Script_Cyrillic},   {"Ukrainska", QChar::Script_Cyrillic},
         {"Balgarski", QChar::Script_Cyrillic}, {"Srpski", QChar::Script_Cyrillic},
-        {"Ellinika", QChar::Script_Greek},    {"Arabiya", QChar::Script_Arabic},
-        {"Farsi", QChar::Script_Arabic},      {"Ivrit", QChar::Script_Hebrew},
+        {"Ellinika", QChar::Script_Greek},     {"Arabiya", QChar::Script_Arabic},
+        {"Farsi", QChar::Script_Arabic},       {"Ivrit", QChar::Script_Hebrew},
     };
     for (const auto& [folder, script] : folders)
         QTest::newRow(folder) << QString::fromLatin1(folder) << int(script);

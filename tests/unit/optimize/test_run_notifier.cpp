@@ -22,16 +22,21 @@ private slots:
         QTest::newRow("emergency, completed")
             << "emergency" << false << false << "L197" << freed << false;
         // The panel shows a refusal under the Go button already.
-        QTest::newRow("Go, refused") << "go" << true << false << "" << "" << false;
-        QTest::newRow("Go, not larger than available")
-            << "go small" << false << false << "" << "" << false;
-        QTest::newRow("tray, refused") << "tray" << true << false << "L198" << "L94" << true;
-        QTest::newRow("emergency, refused")
-            << "emergency" << true << false << "L198" << "L94" << true;
+        QTest::newRow("Go, refused") << "go" << true << false << ""
+                                     << "" << false;
+        QTest::newRow("Go, not larger than available") << "go small" << false << false << ""
+                                                       << "" << false;
+        QTest::newRow("tray, refused") << "tray" << true << false << "L198"
+                                       << "L94" << true;
+        QTest::newRow("emergency, refused") << "emergency" << true << false << "L198"
+                                            << "L94" << true;
         // A size that is no size ends without a run to tell of.
-        QTest::newRow("Go, no size") << "go none" << false << false << "" << "" << false;
-        QTest::newRow("quiet, completed") << "tray" << false << true << "" << "" << false;
-        QTest::newRow("quiet, refused") << "emergency" << true << true << "" << "" << false;
+        QTest::newRow("Go, no size") << "go none" << false << false << ""
+                                     << "" << false;
+        QTest::newRow("quiet, completed") << "tray" << false << true << ""
+                                          << "" << false;
+        QTest::newRow("quiet, refused") << "emergency" << true << true << ""
+                                        << "" << false;
     }
 
     void noticeAfterARun() {

@@ -434,8 +434,8 @@ private slots:
         if (hadPreferences)
             QVERIFY(writeFile(dir.filePath("PREFERENCES.INI"), oldPreferences));
         if (failure == "preferences") // a link into a folder that does not exist
-            QVERIFY(QFile::link(dir.filePath("gone/PREFERENCES.INI"),
-                                dir.filePath("PREFERENCES.INI")));
+            QVERIFY(
+                QFile::link(dir.filePath("gone/PREFERENCES.INI"), dir.filePath("PREFERENCES.INI")));
         bool startsAtLogin = check2 == 0;
         int loginCalls = 0;
         const auto startAtLogin = [&](bool enabled) {
@@ -480,9 +480,8 @@ private slots:
         if (saved || hadPreferences)
             expected << "PREFERENCES.INI";
         expected.sort();
-        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot |
-                                                QDir::Hidden,
-                                            QDir::Name),
+        QCOMPARE(QDir(dir.path())
+                     .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name),
                  expected);
     }
 };

@@ -18,13 +18,14 @@ private slots:
         QTest::addColumn<Preferences>("expected");
         const Preferences defaults;
         QTest::newRow("empty file") << QByteArray() << defaults;
-        QTest::newRow("both on") << QByteArray("[Tray]\nShowLoad=true\n[Notifications]\nQuiet=true\n")
+        QTest::newRow("both on") << QByteArray(
+                                        "[Tray]\nShowLoad=true\n[Notifications]\nQuiet=true\n")
                                  << Preferences{true, true};
         QTest::newRow("digits, CR LF, spaces")
             << QByteArray("[Tray]\r\nShowLoad = 1\r\n[Notifications]\r\nQuiet=0\r\n")
             << Preferences{true, false};
-        QTest::newRow("only one option") << QByteArray("[Notifications]\nQuiet=TRUE\n")
-                                         << Preferences{false, true};
+        QTest::newRow("only one option")
+            << QByteArray("[Notifications]\nQuiet=TRUE\n") << Preferences{false, true};
         QTest::newRow("words that are no flag keep the default")
             << QByteArray("[Tray]\nShowLoad=yes please\n[Notifications]\nQuiet=\n") << defaults;
         QTest::newRow("keys of another version beside")
