@@ -69,19 +69,6 @@ private:
     MemoryStatus m_status;
 };
 
-/// A main window that is not there.
-class NoWindow final : public MainWindowPort {
-public:
-    void show() override {}
-    void hide() override {}
-    void setNormalState() override {}
-    void minimise() override {}
-    void hideToTray() override {}
-    bool isShown() const override { return false; }
-    void setBusyPointer(bool) override {}
-    void repaintNow() override {}
-};
-
 /// Everything a run needs, as the program has it, with a language table of "L<n>" lines.
 struct Program {
     QTemporaryDir dir;
@@ -92,7 +79,7 @@ struct Program {
     ActivityLog log;
     LanguageTable language;
     RunPanel panel;
-    NoWindow window;
+    NoWindowPort window;
     QTimer timerGraph;
     OptimizeEngine engine{state, sampler, log, language, memory, panel, window, timerGraph};
 

@@ -30,19 +30,6 @@ constexpr int EmergencyWord = 201;
 constexpr int BetweenWord = 202;
 constexpr int OptimalWord = 203;
 
-/// No window: the run shows nothing and waits for nothing.
-class NoWindow final : public MainWindowPort {
-public:
-    void show() override {}
-    void hide() override {}
-    void setNormalState() override {}
-    void minimise() override {}
-    void hideToTray() override {}
-    bool isShown() const override { return false; }
-    void setBusyPointer(bool) override {}
-    void repaintNow() override {}
-};
-
 /// The program's parts that a run or the status needs, over the options and language of `dir`.
 struct Parts {
     AppState state;
@@ -83,7 +70,7 @@ CommandResult freeMemory(MemoryServices& memory, const QString& dir, std::option
     Parts parts(memory, dir);
     ActivityLog log;
     RunPanel panel;
-    NoWindow window;
+    NoWindowPort window;
     QTimer timerGraph;
     OptimizeEngine engine(parts.state, parts.sampler, log, parts.language, memory, panel, window,
                           timerGraph);

@@ -59,6 +59,19 @@ public:
     virtual void repaintNow() = 0;
 };
 
+/// A main window that is not there: the command line's runs and the benchmarks run without one.
+class NoWindowPort final : public MainWindowPort {
+public:
+    void show() override {}
+    void hide() override {}
+    void setNormalState() override {}
+    void minimise() override {}
+    void hideToTray() override {}
+    bool isShown() const override { return false; }
+    void setBusyPointer(bool) override {}
+    void repaintNow() override {}
+};
+
 /// Ends the process at once: no window runs its closing steps and nothing is saved.
 class ProcessControl {
 public:

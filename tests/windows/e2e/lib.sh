@@ -72,6 +72,24 @@ tray_icon_drawn() {
     [ -n "$id" ] && [ "$(import -window "$id" -format '%k' info: 2>/dev/null)" -gt 2 ]
 }
 
+# start_tavlin_in_tray <test name>: starts the program, which is to show its tray icon, until
+# Wine's tray host draws that icon. The host docks the icon's window in trayer before the icon
+# is drawn into it; now and then it never draws it, and then that window takes no clicks either
+# (about two starts in five on this test's desktop). Such a start is made again, as the icon is
+# Wine's to draw.
+start_tavlin_in_tray() {
+    local attempt
+    for attempt in 1 2 3; do
+        start_tavlin
+        wait_until 60 tray_icons_are 1 || fail "no tray icon"
+        wait_until 10 tray_icon_drawn && return
+        echo "note ($1): Wine's tray host left the icon undrawn; start $attempt is made again"
+        wineserver --kill 2>/dev/null || true
+        wait_until 15 tray_icons_are 0 || fail "the undrawn icon stayed after Wine ended"
+    done
+    fail "Wine's tray host left the icon undrawn in three starts"
+}
+
 # run_key: the data of the Tavlin value in the user's Run key, as `wine reg query` reads it;
 # empty when there is none.
 run_key() {

@@ -7,18 +7,7 @@ start_display
 install_program
 prepare_data_folder
 printf '00110300700256\r\n' >"$DATA_DIR/TAVLIN.INI" # start minimised
-# Wine's tray host docks the icon's window in trayer before the icon is drawn into it; now
-# and then it never draws it, and then that window takes no clicks either (about two starts in
-# five on this test's desktop). Such a start is made again, as the icon is Wine's to draw.
-for attempt in 1 2 3; do
-    start_tavlin
-    wait_until 60 tray_icons_are 1 || fail "no tray icon"
-    wait_until 10 tray_icon_drawn && break
-    echo "note (tray): Wine's tray host left the icon undrawn; start $attempt is made again"
-    wineserver --kill 2>/dev/null || true
-    wait_until 15 tray_icons_are 0 || fail "the undrawn icon stayed after Wine ended"
-done
-tray_icon_drawn || fail "Wine's tray host left the icon undrawn in three starts"
+start_tavlin_in_tray tray
 sleep 1
 shot tray
 window_gone '^Tavlin - ' || fail "the main window is shown although start minimised is saved"

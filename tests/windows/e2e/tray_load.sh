@@ -19,15 +19,7 @@ install_program
 prepare_data_folder
 printf '00110300700256\r\n' >"$DATA_DIR/TAVLIN.INI" # start minimised
 printf '[Tray]\r\nShowLoad=true\r\n' >"$DATA_DIR/PREFERENCES.INI"
-for attempt in 1 2 3; do
-    start_tavlin
-    wait_until 60 tray_icons_are 1 || fail "no tray icon"
-    wait_until 10 tray_icon_drawn && break
-    echo "note (tray_load): Wine's tray host left the icon undrawn; start $attempt is made again"
-    wineserver --kill 2>/dev/null || true
-    wait_until 15 tray_icons_are 0 || fail "the undrawn icon stayed after Wine ended"
-done
-tray_icon_drawn || fail "Wine's tray host left the icon undrawn in three starts"
+start_tavlin_in_tray tray_load
 sleep 2
 
 id=$(xwininfo -tree -id "$(tray_panel)" | grep -F "$TRAY_ICON_CLASS" | head -1 | awk '{ print $1 }')
