@@ -3,14 +3,16 @@
 #include <QDir>
 #include <QFileInfo>
 
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
-
 #ifdef TAVLIN_HAVE_LOCAL_SOCKETS
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
+
+#include <unistd.h>
+#endif
+
+#ifdef Q_OS_WIN
+#include "WindowsCommandPipe.h"
 #endif
 
 namespace tavlin {
@@ -20,19 +22,10 @@ namespace {
 /// How long the command waits for a running program to take its call.
 constexpr int ConnectMs = 1000;
 
-uint ownUserId() {
-#ifdef Q_OS_UNIX
-    return ::geteuid();
-#else
-    return uint(-2);
-#endif
+QByteArray requestLine(std::optional<int> mb) {
+    return mb ? "free " + QByteArray::number(*mb) + '\n' : QByteArray("free\n");
 }
 
-QString userName() {
-    return QString::number(ownUserId());
-}
-
-#ifdef TAVLIN_HAVE_LOCAL_SOCKETS
 /// The MB of a request line: "free" or "free <digits>"; false for anything else.
 bool parseRequest(const QByteArray& line, std::optional<int>& mb) {
     const QByteArray text = line.trimmed();
@@ -49,8 +42,33 @@ bool parseRequest(const QByteArray& line, std::optional<int>& mb) {
     mb = value;
     return true;
 }
-#endif
 
+QByteArray answerBytes(const QStringList& entries, int exitStatus) {
+    QByteArray answer;
+    for (const QString& entry : entries)
+        answer += "log " + entry.toUtf8().replace('\n', ' ') + '\n';
+    return answer + "end " + QByteArray::number(exitStatus) + '\n';
+}
+
+/// The result that an answer holds; a connection that closed before its "end" line tells of
+/// a program that ended before the run did.
+CommandResult parseAnswer(const QByteArray& answer) {
+    CommandResult result;
+    for (const QByteArray& line : answer.split('\n')) {
+        const QString text = QString::fromUtf8(line);
+        if (text.startsWith(QLatin1String("log ")))
+            result.lines.append(text.mid(4));
+        else if (text.startsWith(QLatin1String("end "))) {
+            result.exitStatus = text.mid(4).toInt();
+            return result;
+        }
+    }
+    result.exitStatus = CommandRun::Refused;
+    result.lines.append(QStringLiteral("Tavlin ended before the run did."));
+    return result;
+}
+
+#ifdef TAVLIN_HAVE_LOCAL_SOCKETS
 /// True for a folder of this user that no one else may enter.
 bool ownFolder(const QString& path) {
     if (path.isEmpty())
@@ -59,13 +77,14 @@ bool ownFolder(const QString& path) {
     const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
                         QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
     return info.isDir() && !info.isSymLink() && (info.permissions() & others) == 0 &&
-           info.ownerId() == ownUserId();
+           info.ownerId() == ::geteuid();
 }
+#endif
 
 } // namespace
 
 bool CommandChannel::available() {
-#ifdef TAVLIN_HAVE_LOCAL_SOCKETS
+#if defined(TAVLIN_HAVE_LOCAL_SOCKETS) || defined(Q_OS_WIN)
     return true;
 #else
     return false;
@@ -73,52 +92,50 @@ bool CommandChannel::available() {
 }
 
 QString CommandChannel::serverName() {
+#ifdef Q_OS_WIN
+    return QString::fromStdWString(WindowsCommandPipe::defaultName());
+#elif defined(TAVLIN_HAVE_LOCAL_SOCKETS)
     // The runtime folder belongs to the user alone (mode 0700), so no other user can reach
     // the socket or put one of their own in its place. Without one (a session that does not
     // set XDG_RUNTIME_DIR), a folder of the same kind in the temporary folder, used only when
     // it is the user's own and closed to others.
     QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!ownFolder(folder)) {
-        folder = QDir::tempPath() + QStringLiteral("/tavlin-") + userName();
+        folder = QDir::tempPath() + QStringLiteral("/tavlin-") + QString::number(::geteuid());
         QDir().mkdir(folder,
                      QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         if (!ownFolder(folder))
             return {};
     }
     return folder + QStringLiteral("/tavlin-command");
+#else
+    return {};
+#endif
 }
 
 std::optional<CommandResult> CommandChannel::askRunning(std::optional<int> mb) {
-#ifdef TAVLIN_HAVE_LOCAL_SOCKETS
     const QString name = serverName();
     if (name.isEmpty())
         return std::nullopt;
+#ifdef Q_OS_WIN
+    const auto answer = WindowsCommandPipe::ask(name.toStdWString(), requestLine(mb).toStdString());
+    if (!answer)
+        return std::nullopt;
+    return parseAnswer(QByteArray::fromStdString(*answer));
+#elif defined(TAVLIN_HAVE_LOCAL_SOCKETS)
     QLocalSocket socket;
     socket.connectToServer(name);
     if (!socket.waitForConnected(ConnectMs))
         return std::nullopt;
-    socket.write(mb ? "free " + QByteArray::number(*mb) + '\n' : QByteArray("free\n"));
-    CommandResult result;
-    // The run takes as long as it takes; the program answers when it has ended.
-    while (socket.state() == QLocalSocket::ConnectedState || socket.bytesAvailable() > 0) {
-        if (!socket.canReadLine() && !socket.waitForReadyRead(-1) && !socket.canReadLine())
-            break;
-        while (socket.canReadLine()) {
-            const QByteArray line = socket.readLine();
-            const QString text = QString::fromUtf8(line.chopped(1));
-            if (text.startsWith(QLatin1String("log ")))
-                result.lines.append(text.mid(4));
-            else if (text.startsWith(QLatin1String("end "))) {
-                result.exitStatus = text.mid(4).toInt();
-                return result;
-            }
-        }
-    }
-    // The program ended before it answered.
-    result.exitStatus = CommandRun::Refused;
-    result.lines.append(QStringLiteral("Tavlin ended before the run did."));
-    return result;
+    socket.write(requestLine(mb));
+    // The run takes as long as it takes; the program answers and closes when it has ended.
+    QByteArray answer;
+    while (socket.state() == QLocalSocket::ConnectedState && socket.waitForReadyRead(-1))
+        answer += socket.readAll();
+    answer += socket.readAll();
+    return parseAnswer(answer);
 #else
+    Q_UNUSED(ConnectMs);
     Q_UNUSED(mb);
     return std::nullopt;
 #endif
@@ -128,10 +145,26 @@ CommandServer::CommandServer(Handler handler, QObject* parent)
     : QObject(parent), m_handler(std::move(handler)) {}
 
 bool CommandServer::listen() {
-#ifdef TAVLIN_HAVE_LOCAL_SOCKETS
     const QString name = CommandChannel::serverName();
     if (name.isEmpty())
         return false;
+#ifdef Q_OS_WIN
+    // Requests come in on the pipe's thread and are run here, on the GUI thread.
+    return WindowsCommandPipe::serve(
+        name.toStdWString(), [this](const std::string& line, WindowsCommandPipe::Reply reply) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, line = QByteArray::fromStdString(line), reply = std::move(reply)] {
+                    std::optional<int> mb;
+                    if (!parseRequest(line, mb))
+                        return;
+                    m_handler(mb, [reply](const QStringList& entries, int exitStatus) {
+                        reply(answerBytes(entries, exitStatus).toStdString());
+                    });
+                },
+                Qt::QueuedConnection);
+        });
+#elif defined(TAVLIN_HAVE_LOCAL_SOCKETS)
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     connect(m_server, &QLocalServer::newConnection, this, &CommandServer::accept);
@@ -162,11 +195,7 @@ void CommandServer::accept() {
             m_handler(mb, [caller](const QStringList& entries, int exitStatus) {
                 if (!caller)
                     return;
-                QByteArray answer;
-                for (const QString& entry : entries)
-                    answer += "log " + entry.toUtf8().replace('\n', ' ') + '\n';
-                answer += "end " + QByteArray::number(exitStatus) + '\n';
-                caller->write(answer);
+                caller->write(answerBytes(entries, exitStatus));
                 caller->flush();
                 caller->disconnectFromServer();
             });

@@ -12,13 +12,11 @@ class QLocalServer;
 
 namespace tavlin {
 
-/// How `tavlin --free` reaches a Tavlin that runs already: a local socket in the user's
-/// runtime folder, which only that user can open. The command sends one line, "free" or
-/// "free <MB>"; the running program answers with one "log <entry>" line per log entry of the
-/// run and ends with "end <exit status>".
-///
-/// Windows builds have no local sockets (Qt's network module is left out): there the command
-/// always runs in its own process.
+/// How `tavlin --free` reaches a Tavlin that runs already: on Linux a local socket in the
+/// user's runtime folder, on Windows a named pipe (WindowsCommandPipe); only that user can
+/// open either. The command sends one line, "free" or "free <MB>"; the running program answers
+/// with one "log <entry>" line per log entry of the run, ends with "end <exit status>" and
+/// closes the connection.
 namespace CommandChannel {
 
 /// True where the channel exists.

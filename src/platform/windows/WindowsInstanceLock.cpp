@@ -1,54 +1,19 @@
 #include "WindowsInstanceLock.h"
 
-#include <memory>
+#include "WindowsUser.h"
+
 #include <utility>
-#include <vector>
 
 #include <windows.h>
 
-#include <sddl.h>
-
 namespace tavlin {
-
-namespace {
-
-// The SID of the user that runs this process, as text; empty when it cannot be read.
-std::wstring userSidText() {
-    HANDLE token = nullptr;
-    if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token))
-        return {};
-    const std::unique_ptr<void, decltype(&::CloseHandle)> tokenOwner(token, &::CloseHandle);
-    DWORD bytes = 0;
-    ::GetTokenInformation(token, TokenUser, nullptr, 0, &bytes);
-    if (bytes == 0)
-        return {};
-    // TOKEN_USER holds pointers; a vector of pointers keeps the buffer aligned for them.
-    std::vector<void*> buffer((bytes + sizeof(void*) - 1) / sizeof(void*));
-    if (!::GetTokenInformation(token, TokenUser, buffer.data(), bytes, &bytes))
-        return {};
-    wchar_t* text = nullptr;
-    if (!::ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid, &text))
-        return {};
-    std::wstring sid(text);
-    ::LocalFree(text);
-    return sid;
-}
-
-// The user's logon name; empty when it cannot be read.
-std::wstring userName() {
-    wchar_t name[257] = {}; // UNLEN + 1
-    DWORD length = sizeof name / sizeof name[0];
-    return ::GetUserNameW(name, &length) ? std::wstring(name) : std::wstring();
-}
-
-} // namespace
 
 std::wstring WindowsInstanceLock::defaultMutexName() {
     // Neither a SID nor a user name holds a backslash, the one character a name may not have
     // after its namespace.
-    std::wstring user = userSidText();
+    std::wstring user = WindowsUser::sidText();
     if (user.empty())
-        user = userName();
+        user = WindowsUser::name();
     return user.empty() ? std::wstring(L"Local\\Tavlin") : L"Local\\Tavlin-" + user;
 }
 
