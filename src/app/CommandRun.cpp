@@ -10,6 +10,7 @@
 #include "OptimizeRequests.h"
 #include "OptionsFile.h"
 #include "Ports.h"
+#include "PressureText.h"
 #include "RunPanel.h"
 
 #include <QLocale>
@@ -56,14 +57,18 @@ QStringList status(MemoryServices& memory, const QString& dir) {
     const int level = at == AppState::Emergency ? EmergencyWord
                       : at == AppState::Optimal ? OptimalWord
                                                 : BetweenWord;
-    return {
+    QStringList lines{
         row(TotalPhysCaption, DetailsPanel::rowText(parts.sampler, 1)),
         row(LoadCaption, DetailsPanel::rowText(parts.sampler, 0) + QStringLiteral(" %")),
         row(FreeCaption, QLocale().toString(freePercent) + QStringLiteral(" %")),
         row(AvailPhysCaption, DetailsPanel::rowText(parts.sampler, 2)),
         row(PageFileCaption, DetailsPanel::rowText(parts.sampler, 3)),
-        row(LevelCaption, parts.language.LineText(level)),
     };
+    // Where the system measures it (Linux with PSI), the memory pressure, as the details show it.
+    if (const auto pressure = parts.sampler.status().memoryPressure)
+        lines.append(row(PressureCaptionLine, pressureText(*pressure)));
+    lines.append(row(LevelCaption, parts.language.LineText(level)));
+    return lines;
 }
 
 CommandResult freeMemory(MemoryServices& memory, const QString& dir, std::optional<int> mb) {

@@ -25,7 +25,8 @@ inline constexpr int Completed = 0;
 inline constexpr int Refused = 1;
 
 /// `tavlin --status`: the figures of the memory details, each after its caption, in the order
-/// the panel shows them, then the level ("Level: optimal").
+/// the panel shows them (with the memory pressure where the system measures it), then the
+/// level ("Level: optimal").
 QStringList status(MemoryServices& memory, const QString& dir);
 /// `tavlin --free [MB]` when no Tavlin runs: one run, `mb` megabytes more than is available
 /// or the emergency size (Text1) without it; the lines are the run's log entries.

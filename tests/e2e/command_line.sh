@@ -62,6 +62,13 @@ for caption in "Memory load: [0-9]+ %" "Available memory: [0-9]+ %" \
     "Level: (emergency|between the levels|optimal)"; do
     grep -Eqx "$caption" "$WORK/out" || fail "--status lacks '$caption': $(cat "$WORK/out")"
 done
+# The kernel measures the memory pressure where /proc/pressure/memory can be read.
+if head -c1 /proc/pressure/memory >/dev/null 2>&1; then
+    grep -Eqx "Memory pressure: [0-9]+[.,][0-9]{2} %" "$WORK/out" ||
+        fail "--status lacks the memory pressure: $(cat "$WORK/out")"
+else
+    ! grep -q "^Memory pressure:" "$WORK/out" || fail "--status shows a pressure the kernel does not measure"
+fi
 load=$(sed -n 's/^Memory load: \([0-9]*\) %$/\1/p' "$WORK/out")
 free=$(sed -n 's/^Available memory: \([0-9]*\) %$/\1/p' "$WORK/out")
 [ $((load + free)) = 100 ] || fail "--status: a load of $load % and $free % free"
