@@ -14,9 +14,9 @@ sleep 1
 shot refused
 running "$TAV_PID" || fail "the program ended after Go"
 
-# The graph panel lies in the lower part of the window: two looks three seconds apart differ.
+# The graph panel lies right above the footer: two looks three seconds apart differ.
 eval "$(xdotool getwindowgeometry --shell "$main")"
-graph() { import -window root -crop "330x60+$((X + 16))+$((Y + 400))" "$WORK/$1.png"; }
+graph() { import -window root -crop "330x80+$((X + 16))+$((Y + HEIGHT - 120))" "$WORK/$1.png"; }
 graph graph1
 sleep 3
 graph graph2
