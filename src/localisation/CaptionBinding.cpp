@@ -39,15 +39,19 @@ constexpr auto T = Property::ToolTip;
 void Get_Language_Main(LanguageTable& table, CaptionSink& sink) {
     run(table, sink,
         {
-            {26, "Frame1", C},        {27, "Frame2", C},        {28, "Frame3", C},
-            {40, "Frame4", C},        {29, "lblCaption(0)", C}, {30, "lblCaption(8)", C},
-            {31, "lblCaption(1)", C}, {32, "lblCaption(2)", C}, {33, "lblCaption(3)", C},
-            {38, "cbFree", C},        {39, "lbl_FreeNow", C},   {39, "Tavlin_FreeRAM", C},
-            {44, "lbl_Emergency", C}, {45, "lbl_Optimal", C},   {46, "Check1", C},
-            {47, "Check2", C},        {48, "Check3", C},        {51, "Command2", C},
-            {52, "Image2", T},        {50, "Command1", C},      {28, "CoolButton2", T},
-            {34, "CoolButton4", T},   {36, "Command4", C},      {194, "chkLoadInIcon", C},
-            {195, "chkQuiet", C},
+            {26, "Frame1", C},        {27, "Frame2", C},
+            {28, "Frame3", C},        {40, "Frame4", C},
+            {29, "lblCaption(0)", C}, {30, "lblCaption(8)", C},
+            {31, "lblCaption(1)", C}, {32, "lblCaption(2)", C},
+            {33, "lblCaption(3)", C}, {38, "cbFree", C},
+            {39, "lbl_FreeNow", C},   {39, "Tavlin_FreeRAM", C},
+            {44, "lbl_Emergency", C}, {45, "lbl_Optimal", C},
+            {46, "Check1", C},        {47, "Check2", C},
+            {48, "Check3", C},        {51, "Command2", C},
+            {52, "Image2", T},        {50, "Command1", C},
+            {28, "CoolButton2", T},   {34, "CoolButton4", T},
+            {36, "Command4", C},      {194, "chkLoadInIcon", C},
+            {195, "chkQuiet", C},     {204, "chkKernelReclaim", C},
         });
     // The details button names both panels it shows: line 26, " / ", line 27.
     table.SelectLine(26);

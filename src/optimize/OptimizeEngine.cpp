@@ -2,34 +2,32 @@
 
 #include "ActivityLog.h"
 #include "AppState.h"
+#include "BlockWay.h"
 #include "LanguageTable.h"
 #include "MemorySampler.h"
 #include "MemoryServices.h"
 #include "Numbers.h"
+#include "ReclaimWay.h"
 #include "RunPanel.h"
+#include "RunProgress.h"
+#include "RunWay.h"
 #include "WorkThread.h"
 
-#include <QByteArray>
 #include <QLocale>
 #include <QTimer>
 
 #include <algorithm>
 #include <atomic>
-#include <climits>
 #include <limits>
 #include <new>
 
 namespace tavlin {
 
-namespace {
-
-/// The progress bar counts in int; a block of more than INT_MAX granules (terabytes) shows
-/// its progress capped there.
-int progressCount(std::int64_t count) {
-    return static_cast<int>(std::min<std::int64_t>(count, INT_MAX));
-}
-
-} // namespace
+static_assert(OptimizeEngine::KernelWayLine == ReclaimWay::WayLine &&
+              OptimizeEngine::KernelPartialLine == ReclaimWay::PartialLine &&
+              OptimizeEngine::GroupTooSmallLine == ReclaimWay::TooLittleLine &&
+              OptimizeEngine::BlockWayLine == BlockWay::WayLine &&
+              OptimizeEngine::NoMemoryLine == BlockWay::NoMemoryLine);
 
 OptimizeEngine::OptimizeEngine(AppState& state, MemorySampler& sampler, ActivityLog& log,
                                LanguageTable& language, MemoryServices& memory, RunPanel& panel,
@@ -117,9 +115,9 @@ void OptimizeEngine::enableTimerGraph() {
 }
 
 void OptimizeEngine::failureExit(Held& held) {
-    // Nothing is logged or shown. A block that still exists is released, so that a failure
-    // between the reservation and the release never leaves it behind.
-    held.block.reset();
+    // Nothing is logged or shown. The way gives back what it holds (a block that still exists
+    // is released), so that a failure in the middle of a run never leaves it behind.
+    held.way.reset();
     if (held.busy) {
         m_window.setBusyPointer(false);
         held.busy = false;
@@ -151,12 +149,35 @@ bool OptimizeEngine::run(Held& held, std::int64_t requestedBytes) {
     // Strictly larger than what is free: only then does writing it push other pages out.
     if (size->bytes <= m_sampler.status().dwAvailPhys)
         return refuse(held, NotLargerLine);
-    // One granule of "a" as UTF-16 little-endian: the byte pair 0x61, 0x00.
-    const QByteArray granule = QByteArray("a\0", 2).repeated((size->granularity + 1) / 2);
-    if (!reserve(held, *size))
-        return refuse(held, NoMemoryLine);
-    if (!fill(held, *size, granule))
-        return refuse(held, NoMemoryLine);
+    held.way = chooseWay(*size);
+    if (const auto refusal = held.way->refusal())
+        return refuse(held, *refusal);
+    // A table of an older version without the line names no way, as it gives no summary.
+    const RunWay::Entry way = held.way->wayEntry();
+    if (m_language.lines().size() > way.line && !logEntry(way.line, way.arguments))
+        return false;
+    if (!held.way->prepare(m_panel))
+        return refuse(held, held.way->refusedLine());
+    m_window.repaintNow();
+    m_window.setBusyPointer(true);
+    held.busy = true;
+    work(*held.way);
+    const RunWay::Outcome outcome = held.way->outcome();
+    switch (outcome.kind) {
+    case RunWay::Outcome::Kind::Failed:
+        return false;
+    case RunWay::Outcome::Kind::Refused:
+        m_window.setBusyPointer(false);
+        held.busy = false;
+        return refuse(held, outcome.note ? outcome.note->line : NoMemoryLine);
+    case RunWay::Outcome::Kind::Completed:
+        break;
+    }
+    held.way.reset();
+    m_panel.setProgressValue(0);
+    if (outcome.note && m_language.lines().size() > outcome.note->line &&
+        !logEntry(outcome.note->line, outcome.note->arguments))
+        return false;
     return report(held);
 }
 
@@ -194,61 +215,39 @@ std::optional<OptimizeEngine::Size> OptimizeEngine::blockSize(std::int64_t reque
     return Size{granularity, *granules, *granules * granularity};
 }
 
-bool OptimizeEngine::reserve(Held& held, const Size& size) {
-    m_panel.setLblPages(formatMask(size.granules));
-    m_panel.setLblBytesToFree(formatMask(size.bytes));
-    m_panel.setLblCantFreeVisible(false);
-    m_panel.setProgressMax(progressCount(size.granules));
-    m_panel.setProgressVisible(true);
-    m_panel.setProgressValue(0);
+std::unique_ptr<RunWay> OptimizeEngine::chooseWay(const Size& size) {
+    // Asked afresh at each run: the group, and whether there is one, may change meanwhile.
+    if (m_state.preferences().kernelReclaim) {
+        if (auto reclaim = m_memory.kernelReclaim()) {
+            // What a block would push out: of its bytes, the available part was free already.
+            return std::make_unique<ReclaimWay>(std::move(reclaim),
+                                                size.bytes - m_sampler.status().dwAvailPhys);
+        }
+    }
+    return std::make_unique<BlockWay>(m_memory, size.granularity, size.granules);
+}
 
-    held.block = m_memory.reserveBlock(size.bytes);
-    if (!held.block)
+bool OptimizeEngine::logEntry(int n, const QStringList& arguments) {
+    auto text = line(n);
+    if (!text)
         return false;
-    m_panel.setLblBaseAddr(formatMask(static_cast<std::int64_t>(held.block->address())));
-    m_window.repaintNow();
-    m_window.setBusyPointer(true);
-    held.busy = true;
+    for (const QString& argument : arguments)
+        text = text->arg(argument);
+    m_log.append(*text);
     return true;
 }
 
-bool OptimizeEngine::fill(Held& held, const Size& size, const QByteArray& granule) {
-    const std::int64_t granularity = size.granularity;
-    // On the work's thread: commit, one copy of one granule per pass in ascending order,
-    // release. It touches nothing but the block and the counter of granules written, which the
-    // GUI thread reads to show the progress. The loop allocates nothing.
-    MemoryBlock& block = *held.block;
-    std::atomic<std::int64_t> written{0};
-    bool committed = false;
-    const auto work = [&] {
-        committed = block.commit();
-        if (!committed) {
-            block.release();
-            return;
-        }
-        for (std::int64_t count = 0; count < size.granules;) {
-            block.write(count * granularity, granule.constData(),
-                        static_cast<std::size_t>(granularity));
-            written.store(++count, std::memory_order_relaxed);
-        }
-        block.release();
-    };
+void OptimizeEngine::work(RunWay& way) {
+    // The work touches nothing but what the way holds and the counter of its steps, which
+    // the GUI thread reads to show the progress.
+    std::atomic<std::int64_t> done{0};
     int shown = 0;
     const auto showProgress = [&] {
-        const int value = progressCount(written.load(std::memory_order_relaxed));
+        const int value = progressCount(done.load(std::memory_order_relaxed));
         if (value != shown)
             m_panel.setProgressValue(shown = value);
     };
-    WorkThread::run(work, showProgress, ProgressIntervalMs);
-
-    held.block.reset();
-    if (!committed) {
-        m_window.setBusyPointer(false);
-        held.busy = false;
-        return false;
-    }
-    m_panel.setProgressValue(0);
-    return true;
+    WorkThread::run([&] { way.work(done); }, showProgress, ProgressIntervalMs);
 }
 
 bool OptimizeEngine::report(Held& held) {

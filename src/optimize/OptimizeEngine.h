@@ -11,7 +11,6 @@
 #include <memory>
 #include <optional>
 
-class QByteArray;
 class QTimer;
 
 namespace tavlin {
@@ -19,19 +18,20 @@ namespace tavlin {
 class ActivityLog;
 class AppState;
 class LanguageTable;
-class MemoryBlock;
 class MemorySampler;
 class MemoryServices;
 class RunPanel;
+class RunWay;
 
 /// One optimisation run: when the requested size makes a block larger than the physical
-/// memory the last sample found available, the run reserves and commits one block of that
-/// size, writes every byte of it once, granule by granule, and releases it, so that the
-/// system pushes other programs' pages out and physical memory becomes free. The run reports
-/// itself in the log and on the optimisation panel, and restarts the graph timer however it
-/// ends.
+/// memory the last sample found available, the run frees memory one of two ways (RunWay):
+/// with the kernel-reclaim preference on and a group offered by the memory services, the kernel
+/// reclaims what a block would push out (ReclaimWay); else one block of that size is written
+/// and released, so that the system pushes other programs' pages out (BlockWay). The run
+/// reports itself in the log and on the optimisation panel, and restarts the graph timer
+/// however it ends.
 ///
-/// The block is written on a thread of the run's own (WorkThread) while the GUI thread keeps
+/// The way's work runs on a thread of the run's own (WorkThread) while the GUI thread keeps
 /// the window alive; the window port only paints and shows the busy pointer. Figures are
 /// 64-bit: a size whose bytes do not fit a signed 64-bit value is no size.
 class OptimizeEngine : public QObject {
@@ -44,10 +44,14 @@ public:
         LoadAfterLine = 61,
         StartedLine = 62,
         FinishedLine = 63,
-        NothingToFreeLine = 90, ///< block of 0 bytes or less
-        NotLargerLine = 91,     ///< block not larger than the available physical memory
-        NoMemoryLine = 94,      ///< reservation or commit refused
-        SummaryLine = 196,      ///< "Freed %1 MB · memory load %2 % → %3 %"
+        NothingToFreeLine = 90,  ///< block of 0 bytes or less
+        NotLargerLine = 91,      ///< block not larger than the available physical memory
+        NoMemoryLine = 94,       ///< reservation or commit refused
+        SummaryLine = 196,       ///< "Freed %1 MB · memory load %2 % → %3 %"
+        KernelWayLine = 205,     ///< "Way: the kernel reclaims memory from %1"
+        BlockWayLine = 206,      ///< "Way: a memory block is written"
+        KernelPartialLine = 207, ///< "The kernel freed %1 MB of the %2 MB asked for."
+        GroupTooSmallLine = 208, ///< the group does not hold that much to reclaim
     };
     static constexpr std::int64_t BytesPerMB = 1048576;
     /// How often the progress is shown while the block is written, in milliseconds.
@@ -60,7 +64,7 @@ public:
 
     /// How a run ended.
     enum class End {
-        Completed, ///< the block was written and released
+        Completed, ///< the memory was freed (the block written and released, or reclaimed)
         Refused,   ///< a refusal line was shown and logged
         Failed,    ///< the failure exit: nothing shown
     };
@@ -114,9 +118,9 @@ signals:
     void runEnded();
 
 private:
-    /// What the failure exit undoes: a block that exists and the busy pointer.
+    /// What the failure exit undoes: the way, with what it holds, and the busy pointer.
     struct Held {
-        std::unique_ptr<MemoryBlock> block;
+        std::unique_ptr<RunWay> way;
         bool busy = false;
         bool refused = false; ///< the run ended with a refusal
     };
@@ -135,11 +139,12 @@ private:
     bool logOpening();
     /// The granules and bytes of the block; empty when they do not fit.
     std::optional<Size> blockSize(std::int64_t requestedBytes) const;
-    /// Shows the block's size, reserves it and shows its address; false when refused.
-    bool reserve(Held& held, const Size& size);
-    /// Commits the block, writes `granule` into each of its granules and releases it, on the
-    /// run's own thread, showing the progress; false when the commit was refused.
-    bool fill(Held& held, const Size& size, const QByteArray& granule);
+    /// The way this run frees memory in; the only place where it is chosen.
+    std::unique_ptr<RunWay> chooseWay(const Size& size);
+    /// Logs the line of `entry` with its arguments; false when the table lacks the line.
+    bool logEntry(int line, const QStringList& arguments);
+    /// The way's work on the run's own thread, showing the progress.
+    void work(RunWay& way);
     /// The closing sample and log group, and the window back to the tray after a tray run.
     bool report(Held& held);
     /// Shows and logs the refusal text of `line`; false when the table lacks the line.

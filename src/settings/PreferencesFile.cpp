@@ -9,6 +9,7 @@ namespace {
 
 const QString kShowLoad = QStringLiteral("Tray/ShowLoad");
 const QString kQuiet = QStringLiteral("Notifications/Quiet");
+const QString kKernelReclaim = QStringLiteral("Optimisation/KernelReclaim");
 
 /// `true`/`1` or `false`/`0`; anything else keeps `fallback`. QVariant::toBool would take
 /// any other word for true.
@@ -32,6 +33,7 @@ Preferences read(const QString& path) {
         return preferences;
     preferences.loadInIcon = readFlag(file, kShowLoad, preferences.loadInIcon);
     preferences.quietNotifications = readFlag(file, kQuiet, preferences.quietNotifications);
+    preferences.kernelReclaim = readFlag(file, kKernelReclaim, preferences.kernelReclaim);
     return preferences;
 }
 
@@ -40,6 +42,7 @@ bool write(const QString& path, const Preferences& preferences) {
     // Keys of a later version stay; a damaged file is written anew.
     file.setValue(kShowLoad, preferences.loadInIcon);
     file.setValue(kQuiet, preferences.quietNotifications);
+    file.setValue(kKernelReclaim, preferences.kernelReclaim);
     file.sync();
     return file.status() == QSettings::NoError;
 }

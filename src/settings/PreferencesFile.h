@@ -14,9 +14,12 @@ namespace tavlin {
 ///   ShowLoad=false        the tray icon shows the memory load as digits
 ///   [Notifications]
 ///   Quiet=false           no desktop notification after a run
+///   [Optimisation]
+///   KernelReclaim=true    a run lets the kernel reclaim memory where the session allows it;
+///                         false: it writes a block
 ///
 /// A value is `true` or `false` (also `1` or `0`). A missing file, a damaged one or a value
-/// that is neither keeps the default of that option.
+/// that is neither keeps the default of that option (off, but KernelReclaim on).
 namespace PreferencesFile {
 
 inline constexpr const char* FileName = "PREFERENCES.INI";

@@ -65,13 +65,21 @@ ConfigPanel::ConfigPanel(AppState& state, QWidget* parent) : QWidget(parent) {
     loadInIcon->setObjectName(QStringLiteral("chkLoadInIcon"));
     auto* quiet = new QCheckBox(QStringLiteral("&Quiet: no notifications after a run"), this);
     quiet->setObjectName(QStringLiteral("chkQuiet"));
+    auto* kernelReclaim =
+        new QCheckBox(QStringLiteral("Let the &kernel free memory where it can"), this);
+    kernelReclaim->setObjectName(QStringLiteral("chkKernelReclaim"));
     grid->addWidget(loadInIcon, 6, 0, 1, 4);
     grid->addWidget(quiet, 7, 0, 1, 4);
+    grid->addWidget(kernelReclaim, 8, 0, 1, 4);
+#ifndef Q_OS_LINUX
+    // Only Linux has a kernel to ask (cgroup v2); elsewhere every run writes a block.
+    kernelReclaim->hide();
+#endif
 
     auto* command2 = new QPushButton(QStringLiteral("&Save"), this);
     command2->setObjectName(QStringLiteral("Command2"));
-    grid->setRowStretch(8, 1);
-    grid->addWidget(command2, 9, 0, 1, 4, Qt::AlignRight);
+    grid->setRowStretch(9, 1);
+    grid->addWidget(command2, 10, 0, 1, 4, Qt::AlignRight);
 
     // An edit of the emergency level clears the automatic run, so that a level that is only
     // half typed ("3" on the way to "35") asks for no run; loading a saved level does not.
@@ -84,6 +92,7 @@ ConfigPanel::ConfigPanel(AppState& state, QWidget* parent) : QWidget(parent) {
     bindCheckBox(*check[2], state, AppState::Field::Check3);
     bindPreference(*loadInIcon, state, &Preferences::loadInIcon);
     bindPreference(*quiet, state, &Preferences::quietNotifications);
+    bindPreference(*kernelReclaim, state, &Preferences::kernelReclaim);
     connect(command2, &QPushButton::clicked, this, &ConfigPanel::saveClicked);
 }
 

@@ -120,9 +120,9 @@ MainWindow::MainWindow(AppState& state, MemorySampler& sampler, LevelWatcher& wa
                             QStringLiteral("txt_Level3"),  QStringLiteral("Check1"),
                             QStringLiteral("Text1"),       QStringLiteral("Check2"),
                             QStringLiteral("Check3"),      QStringLiteral("chkLoadInIcon"),
-                            QStringLiteral("chkQuiet"),    QStringLiteral("Command2"),
-                            QStringLiteral("lst_Log"),     QStringLiteral("Command4"),
-                            QStringLiteral("Command1")});
+                            QStringLiteral("chkQuiet"),    QStringLiteral("chkKernelReclaim"),
+                            QStringLiteral("Command2"),    QStringLiteral("lst_Log"),
+                            QStringLiteral("Command4"),    QStringLiteral("Command1")});
     enterPressesFocusedButton(*this);
     nameControlsByCaptions();
 }

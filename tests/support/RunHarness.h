@@ -47,6 +47,7 @@ public:
         note(QStringLiteral("Reserve"));
         return block ? std::make_unique<Block>(std::move(block), *this) : nullptr;
     }
+    std::unique_ptr<KernelReclaim> kernelReclaim() override { return m_inner.kernelReclaim(); }
 
 private:
     class Block final : public MemoryBlock {

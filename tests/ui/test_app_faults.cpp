@@ -64,10 +64,15 @@ struct Program {
         }
         return entries;
     }
-    /// The entries of a run refused with line 94, as entriesAfterHeader shows them.
+    /// The entries of a run of the block's way refused with line 94, as entriesAfterHeader
+    /// shows them.
     static QStringList refusedRun(const QString& load, const QString& available) {
-        return {kBlank, QStringLiteral("L62"), QStringLiteral("L60 %1 %").arg(load),
-                QStringLiteral("L30 ") + available, QStringLiteral("L94")};
+        return {kBlank,
+                QStringLiteral("L62"),
+                QStringLiteral("L60 %1 %").arg(load),
+                QStringLiteral("L30 ") + available,
+                QStringLiteral("L206"),
+                QStringLiteral("L94")};
     }
     /// Sampling goes on: the timer runs, and so does the graph's.
     bool stillSampling() const {

@@ -56,24 +56,38 @@ class TestCaptionBinding : public QObject {
 private slots:
     void mainWindowStepsInOrder() {
         LanguageTable table;
-        loadNumbered(table, 200);
+        loadNumbered(table, 209);
         RecordingSink sink;
         CaptionBinding::Get_Language_Main(table, sink);
         const QStringList expected =
             QStringList{
-                "caption Frame1=L26",        "caption Frame2=L27",
-                "caption Frame3=L28",        "caption Frame4=L40",
-                "caption lblCaption(0)=L29", "caption lblCaption(8)=L30",
-                "caption lblCaption(1)=L31", "caption lblCaption(2)=L32",
-                "caption lblCaption(3)=L33", "caption cbFree=L38",
-                "caption lbl_FreeNow=L39",   "caption Tavlin_FreeRAM=L39",
-                "caption lbl_Emergency=L44", "caption lbl_Optimal=L45",
-                "caption Check1=L46",        "caption Check2=L47",
-                "caption Check3=L48",        "caption Command2=L51",
-                "tooltip Image2=L52",        "caption Command1=L50",
-                "tooltip CoolButton2=L28",   "tooltip CoolButton4=L34",
-                "caption Command4=L36",      "caption chkLoadInIcon=L194",
-                "caption chkQuiet=L195",     "tooltip CoolButton1=L26 / L27",
+                "caption Frame1=L26",
+                "caption Frame2=L27",
+                "caption Frame3=L28",
+                "caption Frame4=L40",
+                "caption lblCaption(0)=L29",
+                "caption lblCaption(8)=L30",
+                "caption lblCaption(1)=L31",
+                "caption lblCaption(2)=L32",
+                "caption lblCaption(3)=L33",
+                "caption cbFree=L38",
+                "caption lbl_FreeNow=L39",
+                "caption Tavlin_FreeRAM=L39",
+                "caption lbl_Emergency=L44",
+                "caption lbl_Optimal=L45",
+                "caption Check1=L46",
+                "caption Check2=L47",
+                "caption Check3=L48",
+                "caption Command2=L51",
+                "tooltip Image2=L52",
+                "caption Command1=L50",
+                "tooltip CoolButton2=L28",
+                "tooltip CoolButton4=L34",
+                "caption Command4=L36",
+                "caption chkLoadInIcon=L194",
+                "caption chkQuiet=L195",
+                "caption chkKernelReclaim=L204",
+                "tooltip CoolButton1=L26 / L27",
                 "tooltip CoolButton3=L53",
             } +
             kFixedRows + QStringList{"caption lblCaption(9)=L199"};
@@ -119,16 +133,16 @@ private slots:
         loadNumbered(table, 20);
         RecordingSink sink;
         CaptionBinding::Get_Language_Main(table, sink);
-        QCOMPARE(sink.steps.size(), 31);
-        for (const QString& step : sink.steps.mid(0, 27)) {
+        QCOMPARE(sink.steps.size(), 32);
+        for (const QString& step : sink.steps.mid(0, 28)) {
             const QString text = step.mid(step.indexOf(QLatin1Char('=')) + 1);
             if (step.startsWith(QStringLiteral("tooltip CoolButton1=")))
                 QCOMPARE(text, QStringLiteral(" / "));
             else
                 QVERIFY2(text.isEmpty(), qPrintable(step));
         }
-        QCOMPARE(sink.steps.mid(27, 3), kFixedRows);
-        QCOMPARE(sink.steps.at(30), QStringLiteral("caption lblCaption(9)="));
+        QCOMPARE(sink.steps.mid(28, 3), kFixedRows);
+        QCOMPARE(sink.steps.at(31), QStringLiteral("caption lblCaption(9)="));
     }
 
     void emptyTableStillSetsFixedCaptions() {
@@ -137,7 +151,7 @@ private slots:
         table.Set_Language(empty.path());
         RecordingSink sink;
         CaptionBinding::Get_Language_Main(table, sink);
-        QCOMPARE(sink.steps.mid(27, 3), kFixedRows);
+        QCOMPARE(sink.steps.mid(28, 3), kFixedRows);
         QCOMPARE(sink.textOf(QStringLiteral("Frame1")), QString());
     }
 

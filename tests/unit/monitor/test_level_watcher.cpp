@@ -240,16 +240,17 @@ private slots:
         // The run's closing sample finds 60 % free (between); the evaluation that asked for
         // the run then notes the emergency level after the run's entries.
         const QStringList& log = h.log.entries();
-        QCOMPARE(log.size(), 9);
+        QCOMPARE(log.size(), 10);
         QCOMPARE(log.at(0), kBlank);
         QVERIFY(log.at(1).startsWith(QLatin1String("L62 ")));
         QCOMPARE(log.at(2), QStringLiteral("L60 75 %"));
         QCOMPARE(log.at(3), QStringLiteral("L30 104,857,600 Bytes"));
-        QVERIFY(log.at(4).startsWith(QLatin1String("L63 ")));
-        QCOMPARE(log.at(5), QStringLiteral("L61 40 %"));
-        QVERIFY(log.at(6).startsWith(QLatin1String("L196 ")));
-        QCOMPARE(log.at(7), kBlank);
-        QVERIFY(log.at(8).startsWith(QLatin1String("L64 ")));
+        QCOMPARE(log.at(4), QStringLiteral("L206"));
+        QVERIFY(log.at(5).startsWith(QLatin1String("L63 ")));
+        QCOMPARE(log.at(6), QStringLiteral("L61 40 %"));
+        QVERIFY(log.at(7).startsWith(QLatin1String("L196 ")));
+        QCOMPARE(log.at(8), kBlank);
+        QVERIFY(log.at(9).startsWith(QLatin1String("L64 ")));
         QCOMPARE(h.state.txtMB(), QStringLiteral("356"));
         QCOMPARE(h.callsOf("reserve"), 1);
         QCOMPARE(h.state.LevelFlag, int(AppState::Emergency));
@@ -263,7 +264,7 @@ private slots:
         // The next sample sets the real state.
         h.sample(41, 900 * MB);
         QCOMPARE(h.state.LevelFlag, int(AppState::Between));
-        QCOMPARE(h.log.entries().size(), 9);
+        QCOMPARE(h.log.entries().size(), 10);
     }
 
     void nestedEmergencyRequestDropped() {
@@ -284,12 +285,13 @@ private slots:
         QCOMPARE(h.callsOf("reserve"), 1);
         QCOMPARE(h.state.txtMB(), QStringLiteral("356"));
         const QStringList& log = h.log.entries();
-        QCOMPARE(log.size(), 9);
-        QCOMPARE(log.at(4), kBlank);
-        QVERIFY(log.at(5).startsWith(QLatin1String("L64 ")));
-        QVERIFY(log.at(6).startsWith(QLatin1String("L63 ")));
-        QCOMPARE(log.at(7), QStringLiteral("L61 80 %"));
-        QVERIFY(log.at(8).startsWith(QLatin1String("L196 ")));
+        QCOMPARE(log.size(), 10);
+        QCOMPARE(log.at(4), QStringLiteral("L206"));
+        QCOMPARE(log.at(5), kBlank);
+        QVERIFY(log.at(6).startsWith(QLatin1String("L64 ")));
+        QVERIFY(log.at(7).startsWith(QLatin1String("L63 ")));
+        QCOMPARE(log.at(8), QStringLiteral("L61 80 %"));
+        QVERIFY(log.at(9).startsWith(QLatin1String("L196 ")));
         QCOMPARE(h.state.LevelFlag, int(AppState::Emergency));
         QVERIFY(!h.engine.running());
         QVERIFY(h.timerGraph.isActive());

@@ -8,6 +8,10 @@
 #include <QTest>
 #include <QThread>
 
+#include <cerrno>
+#include <limits>
+#include <optional>
+
 #include <stdexcept>
 #include <system_error>
 
@@ -239,15 +243,17 @@ private slots:
         const QString after = ActivityLog::timestamp();
 
         const QStringList& log = h.log.entries();
-        QCOMPARE(log.size(), 7);
+        QCOMPARE(log.size(), 8);
         QCOMPARE(log.at(2), QStringLiteral("L60 57 %"));
         QCOMPARE(log.at(3), QStringLiteral("L30 1,048,576 Bytes"));
-        QVERIFY2(isTimedEntry(log.at(4), QStringLiteral("L63"), before, after),
-                 qPrintable(log.at(4)));
-        QCOMPARE(log.at(5), QStringLiteral("L61 40 %"));
+        // No kernel reclaim is offered: the run names the block's way.
+        QCOMPARE(log.at(4), QStringLiteral("L206"));
+        QVERIFY2(isTimedEntry(log.at(5), QStringLiteral("L63"), before, after),
+                 qPrintable(log.at(5)));
+        QCOMPARE(log.at(6), QStringLiteral("L61 40 %"));
         // What the run freed closes the log group, and the run keeps it for its notice.
-        QCOMPARE(log.at(6), QStringLiteral("L196 899 MB, 57 % -> 40 %"));
-        QCOMPARE(h.engine.lastRun().message, log.at(6));
+        QCOMPARE(log.at(7), QStringLiteral("L196 899 MB, 57 % -> 40 %"));
+        QCOMPARE(h.engine.lastRun().message, log.at(7));
         QCOMPARE(h.engine.lastRun().end, OptimizeEngine::End::Completed);
         QCOMPARE(h.engine.lastRun().before.dwMemoryLoad, 57);
         QCOMPARE(h.engine.lastRun().after.dwAvailPhys, 900 * MB);
@@ -402,7 +408,8 @@ private slots:
 
         h.requests.runTxtMB();
 
-        QCOMPARE(h.log.entries().size(), 5);
+        QCOMPARE(h.log.entries().size(), 6);
+        QCOMPARE(h.log.entries().at(4), QStringLiteral("L206"));
         QCOMPARE(h.log.entries().last(), QStringLiteral("L94"));
         QCOMPARE(h.panel.lblCantFree(), QStringLiteral("L94"));
         QVERIFY(h.panel.lblCantFreeVisible());
@@ -497,7 +504,8 @@ private slots:
         QCOMPARE(h.journal, journal);
         QCOMPARE(h.fake.memoryCalls().back().address, h.fake.memoryCalls().at(0).address);
         QVERIFY(h.fake.liveBlocks().empty());
-        QCOMPARE(h.log.entries().size(), 4);
+        // The opening group with the way stays; nothing follows it.
+        QCOMPARE(h.log.entries().size(), 5);
         QVERIFY(!h.panel.lblCantFreeVisible());
         QVERIFY(h.timerGraph.isActive());
         QCOMPARE(h.state.TrayOptimize, QStringLiteral("1"));
@@ -584,6 +592,126 @@ private slots:
         QVERIFY(!h.window.shown);
         QVERIFY(h.window.minimised);
         QCOMPARE(h.state.TrayOptimize, QStringLiteral("0"));
+    }
+
+    void wayOfTheRun_data() {
+        // 300 MB asked with 100 MB available: a block would push 200 MB out, and that is what
+        // the kernel is asked to reclaim, in chunks of 16 MB (13, the last one short).
+        QTest::addColumn<bool>("preference");
+        QTest::addColumn<bool>("offered");
+        QTest::addColumn<qint64>("reclaimable"); // -1: the group's figures are unreadable
+        QTest::addColumn<qint64>("kernelFrees");
+        QTest::addColumn<int>("stopError");
+        QTest::addColumn<int>("end");
+        QTest::addColumn<QStringList>("entries"); // after the opening group's four
+        QTest::addColumn<QList<qint64>>("requests");
+        QTest::addColumn<int>("progressMax");
+        const qint64 all = std::numeric_limits<qint64>::max();
+        const QString group = QStringLiteral("L205 /user.slice/user-1000.slice/user@1000.service");
+        const auto completed = int(OptimizeEngine::End::Completed);
+        QTest::newRow("the kernel reclaims it all")
+            << true << true << 4096 * MB << all << 0 << completed
+            << QStringList{group, "L63", "L61", "L196"} << QList<qint64>{200 * MB} << 13;
+        QTest::newRow("the kernel frees part of it")
+            << true << true << 4096 * MB << 100 * MB << 0 << completed
+            << QStringList{group, "L207 96 of 200", "L63", "L61", "L196"} << QList<qint64>{200 * MB}
+            << 13;
+        QTest::newRow("the group holds exactly the amount")
+            << true << true << 200 * MB << all << 0 << completed
+            << QStringList{group, "L63", "L61", "L196"} << QList<qint64>{200 * MB} << 13;
+        QTest::newRow("the group holds less than the amount")
+            << true << true << 200 * MB - 1 << all << 0 << int(OptimizeEngine::End::Refused)
+            << QStringList{"L208"} << QList<qint64>{} << 0;
+        QTest::newRow("the group's figures are unreadable")
+            << true << true << -1LL << all << 0 << int(OptimizeEngine::End::Refused)
+            << QStringList{"L208"} << QList<qint64>{} << 0;
+        QTest::newRow("the kernel fails a chunk")
+            << true << true << 4096 * MB << 64 * MB << int(EBUSY)
+            << int(OptimizeEngine::End::Failed) << QStringList{group} << QList<qint64>{200 * MB}
+            << 13;
+        QTest::newRow("no reclaim offered: a block")
+            << true << false << 0LL << 0LL << 0 << completed
+            << QStringList{"L206", "L63", "L61", "L196"} << QList<qint64>{} << 4800;
+        QTest::newRow("the preference off: a block though the kernel offers")
+            << false << true << 4096 * MB << all << 0 << completed
+            << QStringList{"L206", "L63", "L61", "L196"} << QList<qint64>{} << 4800;
+    }
+    void wayOfTheRun() {
+        QFETCH(bool, preference);
+        QFETCH(bool, offered);
+        QFETCH(qint64, reclaimable);
+        QFETCH(qint64, kernelFrees);
+        QFETCH(int, stopError);
+        QFETCH(int, end);
+        QFETCH(QStringList, entries);
+        QFETCH(QList<qint64>, requests);
+        QFETCH(int, progressMax);
+        RunHarness h;
+        h.fake.setBacked(false);
+        Preferences preferences;
+        preferences.kernelReclaim = preference;
+        h.state.setPreferences(preferences);
+        if (offered) {
+            FakeReclaimScript script;
+            script.reclaimable =
+                reclaimable < 0 ? std::nullopt : std::optional<std::int64_t>(reclaimable);
+            script.kernelFrees = kernelFrees;
+            script.stopError = stopError;
+            h.fake.setKernelReclaim(script);
+        }
+        h.sample(57, 100 * MB);
+        // What the closing sample finds.
+        h.setStatus(40, 900 * MB);
+        h.state.setTxtMB(QStringLiteral("300"));
+        h.state.TrayOptimize = QStringLiteral("1");
+        h.window.shown = true;
+        QSignalSpy progress(&h.panel, &RunPanel::progressValueChanged);
+        QSignalSpy ended(&h.engine, &OptimizeEngine::runEnded);
+        h.timerGraph.stop();
+
+        QCOMPARE(int(h.requests.runTxtMB()), end);
+
+        // The opening group as every run writes it, then the way and what followed it.
+        QStringList log = h.log.entries().mid(4);
+        for (QString& entry : log) {
+            if (entry.startsWith(QLatin1String("L63 ")) ||
+                entry.startsWith(QLatin1String("L61 ")) || entry.startsWith(QLatin1String("L196 ")))
+                entry = entry.section(QLatin1Char(' '), 0, 0);
+        }
+        QCOMPARE(log, entries);
+        QCOMPARE(h.log.entries().at(3), QStringLiteral("L30 104,857,600 Bytes"));
+        QCOMPARE(QList<qint64>(h.fake.reclaimRequests().begin(), h.fake.reclaimRequests().end()),
+                 requests);
+        QCOMPARE(ended.size(), 1);
+        QCOMPARE(int(h.engine.lastRun().end), end);
+        QVERIFY(!h.window.busy);
+        QVERIFY(h.timerGraph.isActive());
+        QVERIFY(h.fake.liveBlocks().empty());
+        QVERIFY(!h.engine.running());
+        // The block's way and the kernel's never meet in one run.
+        const bool kernel = !requests.isEmpty();
+        QCOMPARE(h.callsOf("reserve"),
+                 kernel || end != int(OptimizeEngine::End::Completed) ? 0 : 1);
+        if (end == int(OptimizeEngine::End::Completed)) {
+            QCOMPARE(h.engine.lastRun().message, QStringLiteral("L196 800 MB, 57 % -> 40 %"));
+            QCOMPARE(h.panel.progressMax(), progressMax);
+            QVERIFY(progress.size() >= 3);
+            QCOMPARE(progress.at(progress.size() - 2).at(0).toInt(),
+                     kernel && kernelFrees < 200 * MB ? int(kernelFrees / (16 * MB)) : progressMax);
+            QCOMPARE(progress.last().at(0).toInt(), 0);
+            QCOMPARE(h.state.TrayOptimize, QStringLiteral("0"));
+            QVERIFY(!h.panel.lblCantFreeVisible());
+        } else if (end == int(OptimizeEngine::End::Refused)) {
+            QCOMPARE(h.panel.lblCantFree(), QStringLiteral("L208"));
+            QVERIFY(h.panel.lblCantFreeVisible());
+            QCOMPARE(h.window.busyChanges, 0);
+            QCOMPARE(h.state.TrayOptimize, QStringLiteral("1"));
+        } else {
+            // The failure exit: nothing more is logged or shown, and the window stays.
+            QVERIFY(!h.panel.lblCantFreeVisible());
+            QCOMPARE(h.state.TrayOptimize, QStringLiteral("1"));
+            QVERIFY(h.window.shown);
+        }
     }
 
     void runNeverChangesTxtMB() {

@@ -15,6 +15,11 @@ private slots:
     void blockBeyondWhatCanBeBackedIsRefused() {
         LinuxMemoryServices system;
         RunHarness h(194, 0, &system);
+        // The block's way: where the session offers the kernel's reclaim, the run would
+        // otherwise ask the kernel instead.
+        Preferences blockOnly;
+        blockOnly.kernelReclaim = false;
+        h.state.setPreferences(blockOnly);
         h.sampler.RefreshMemStat();
         const MemoryStatus status = h.sampler.status();
         QVERIFY(status.dwTotalPhys > 0);

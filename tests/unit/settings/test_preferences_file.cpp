@@ -31,6 +31,20 @@ private slots:
         QTest::newRow("keys of another version beside")
             << QByteArray("[Tray]\nShowLoad=true\nSize=big\n[Later]\nThing=1\n")
             << Preferences{true, false};
+        // The kernel's reclaim is the one option that is on without the file.
+        QTest::newRow("kernel reclaim off") << QByteArray("[Optimisation]\nKernelReclaim=false\n")
+                                            << Preferences{false, false, false};
+        QTest::newRow("all three, digits and CR LF")
+            << QByteArray("[Tray]\r\nShowLoad=1\r\n[Notifications]\r\nQuiet=1\r\n"
+                          "[Optimisation]\r\nKernelReclaim = 0\r\n")
+            << Preferences{true, true, false};
+        QTest::newRow("kernel reclaim on as written")
+            << QByteArray("[Optimisation]\nKernelReclaim=TRUE\n")
+            << Preferences{false, false, true};
+        QTest::newRow("a kernel reclaim that is no flag stays on")
+            << QByteArray("[Optimisation]\nKernelReclaim=no\n") << defaults;
+        QTest::newRow("the key under another group is not it")
+            << QByteArray("[Tray]\nKernelReclaim=false\n") << defaults;
         QTest::newRow("damaged") << QByteArray("[Tray\nShowLoad=true\n\x01\x02[[[") << defaults;
         QTest::newRow("binary") << QByteArray("\x00\xff\xfe\x00=\x01", 6) << defaults;
     }
@@ -54,20 +68,26 @@ private slots:
         QTest::addColumn<Preferences>("preferences");
         for (const bool load : {false, true})
             for (const bool quiet : {false, true})
-                QTest::addRow("load %d quiet %d", load, quiet) << Preferences{load, quiet};
+                for (const bool kernel : {false, true})
+                    QTest::addRow("load %d quiet %d kernel %d", load, quiet, kernel)
+                        << Preferences{load, quiet, kernel};
     }
 
     void writtenPreferencesReadBack() {
         QFETCH(Preferences, preferences);
         QTemporaryDir dir;
         const QString path = dir.filePath("PREFERENCES.INI");
-        QVERIFY(PreferencesFile::write(path, Preferences{!preferences.loadInIcon, true}));
+        QVERIFY(PreferencesFile::write(
+            path, Preferences{!preferences.loadInIcon, true, !preferences.kernelReclaim}));
         QVERIFY(PreferencesFile::write(path, preferences));
         QCOMPARE(PreferencesFile::read(path), preferences);
         // The documented keys, readable by any INI reader.
         const QByteArray text = readFile(path);
         QVERIFY(text.contains("[Tray]"));
         QVERIFY(text.contains(preferences.loadInIcon ? "ShowLoad=true" : "ShowLoad=false"));
+        QVERIFY(text.contains("[Optimisation]"));
+        QVERIFY(text.contains(preferences.kernelReclaim ? "KernelReclaim=true"
+                                                        : "KernelReclaim=false"));
     }
 
     void writeKeepsKeysOfAnotherVersion() {

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "KernelReclaim.h"
+#include "RunWay.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace tavlin {
+
+/// The run that asks the kernel to reclaim memory from a group of the user's programs
+/// (KernelReclaim): the amount that a block run would push out, the run's size less the
+/// memory available at its start. The progress counts the reclaim's chunks.
+class ReclaimWay final : public RunWay {
+public:
+    static constexpr int WayLine = 205;       ///< "Way: the kernel reclaims memory from %1"
+    static constexpr int PartialLine = 207;   ///< "The kernel freed %1 MB of the %2 MB asked for."
+    static constexpr int TooLittleLine = 208; ///< the group does not hold that much to reclaim
+
+    ReclaimWay(std::unique_ptr<KernelReclaim> reclaim, std::int64_t bytes);
+
+    /// Refused when the group holds less than the amount to reclaim, or its figures are
+    /// unreadable.
+    std::optional<int> refusal() override;
+    Entry wayEntry() const override;
+    bool prepare(RunPanel& panel) override;
+    int refusedLine() const override { return TooLittleLine; }
+    void work(std::atomic<std::int64_t>& done) override;
+    /// Failed when the kernel refused a chunk for another reason than having no more to give;
+    /// a partial reclaim completes the run with a note of what it freed.
+    Outcome outcome() override;
+
+private:
+    std::unique_ptr<KernelReclaim> m_reclaim;
+    std::int64_t m_bytes;
+    std::int64_t m_chunk = 0;
+    KernelReclaim::Result m_result;
+};
+
+} // namespace tavlin
