@@ -205,7 +205,9 @@ private slots:
         const QStringList entries = program.app->log().entries();
         QVERIFY2(entries.filter(QStringLiteral("Optimisation finished:")).size() == 1,
                  qPrintable(entries.join(QLatin1Char('\n'))));
-        QVERIFY(entries.last().startsWith(QStringLiteral("Memory load after:")));
+        // The closing entries, then what the run freed.
+        QVERIFY(entries.at(entries.size() - 2).startsWith(QStringLiteral("Memory load after:")));
+        QVERIFY(entries.last().startsWith(QStringLiteral("Freed ")));
         QVERIFY(program.control<QLabel>("lblCantFree")->isHidden());
         QTRY_VERIFY(!program.app->mainWindow().isVisible());
     }

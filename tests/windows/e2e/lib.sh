@@ -104,14 +104,15 @@ prepare_data_folder() {
 }
 
 # choose_language <chooser window> <folder>: opens the language folder in the chooser's tree
-# with the keyboard and confirms with OK.
+# with the keyboard (its name typed: the tree finds a folder by its name) and confirms with OK.
 choose_language() {
-    local chooser=$1 row
-    # "lang" first, open, then its folders in alphabetical order.
-    row=$(ls "$TAVLIN_SOURCE_DIR/lang" | LC_ALL=C sort -f | grep -nx "$2" | cut -d: -f1)
+    local chooser=$1
     # Keys typed while the window still settles after its first paint get lost.
     sleep 1
-    press "$chooser" Home $(yes Down | head -n "$row") Return
+    press "$chooser" Home
+    xdotool type --delay 60 "$2"
+    sleep 0.5
+    press "$chooser" Return
     sleep 1
     shot "$2-opened"
     press "$chooser" alt+o
