@@ -16,6 +16,9 @@ QString sourceDir();
 bool writeFile(const QString& path, const QByteArray& bytes);
 /// The whole content of `path`, or an empty array when it cannot be read.
 QByteArray readFile(const QString& path);
+/// Copies every file under the folder `from` to the same place under `to`; false when one
+/// could not be written.
+bool copyTree(const QString& from, const QString& to);
 
 /// Runs `work` in a child process as a user who owns none of the test's files: tests run as
 /// root, whom no file permission stops, so a read-only file or folder is only read-only for

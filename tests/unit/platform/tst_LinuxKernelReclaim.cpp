@@ -18,18 +18,10 @@ namespace {
 constexpr qint64 MiB = 1024 * 1024;
 const QString kManager = QStringLiteral("/user.slice/user-1000.slice/user@1000.service");
 
+using tavlin::test::copyTree;
+
 QString tree(const QString& name) {
     return tavlin::test::fixturesDir() + "/platform/" + name;
-}
-
-bool copyTree(const QString& from, const QString& to) {
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString source = it.next();
-        if (!tavlin::test::writeFile(to + source.mid(from.size()), tavlin::test::readFile(source)))
-            return false;
-    }
-    return true;
 }
 
 std::string encoded(const QString& path) {

@@ -17,18 +17,10 @@ namespace {
 constexpr qint64 MiB = 1024 * 1024;
 constexpr qint64 GiB = 1024 * MiB;
 
+using tavlin::test::copyTree;
+
 QString tree(const QString& name) {
     return tavlin::test::fixturesDir() + "/platform/" + name;
-}
-
-bool copyTree(const QString& from, const QString& to) {
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString source = it.next();
-        if (!tavlin::test::writeFile(to + source.mid(from.size()), tavlin::test::readFile(source)))
-            return false;
-    }
-    return true;
 }
 
 LinuxMemoryReport reportOn(const QString& root) {

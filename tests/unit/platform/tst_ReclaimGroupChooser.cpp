@@ -15,6 +15,8 @@ const QString kManager = QStringLiteral("/user.slice/user-1000.slice/user@1000.s
 const QString kAppSlice = kManager + QStringLiteral("/app.slice");
 const QString kOwn = kAppSlice + QStringLiteral("/app-tavlin.scope");
 
+using tavlin::test::copyTree;
+
 QString tree(const QString& name) {
     return tavlin::test::fixturesDir() + "/platform/" + name;
 }
@@ -38,16 +40,6 @@ std::function<bool(const std::string&)> writableIn(const std::string& mount,
         }
         return false;
     };
-}
-
-bool copyTree(const QString& from, const QString& to) {
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString source = it.next();
-        if (!tavlin::test::writeFile(to + source.mid(from.size()), tavlin::test::readFile(source)))
-            return false;
-    }
-    return true;
 }
 
 } // namespace
