@@ -51,12 +51,32 @@ std::optional<std::int64_t> OptimizeEngine::bytesOfMB(double mb) {
     return *whole * BytesPerMB;
 }
 
+OptimizeEngine::Answer OptimizeEngine::request(Origin origin, std::function<void()> ask) {
+    if (m_phase == Phase::Idle) {
+        ask();
+        return Answer::Ran;
+    }
+    if (!waitsForTheRun(origin))
+        return Answer::TurnedAway;
+    m_waiting.push_back(std::move(ask));
+    return Answer::Waiting;
+}
+
+void OptimizeEngine::runWaitingRequests() {
+    // From the event loop: the call stack that made the run has returned by now.
+    while (!m_waiting.empty() && m_phase == Phase::Idle) {
+        auto ask = std::move(m_waiting.front());
+        m_waiting.pop_front();
+        ask();
+    }
+}
+
 OptimizeEngine::End OptimizeEngine::Optimize_RAM(std::int64_t requestedBytes, Origin origin) {
-    return finish(origin, [&](Held& held) { return run(held, requestedBytes); });
+    return runFrom(origin, [&](Held& held) { return run(held, requestedBytes); });
 }
 
 OptimizeEngine::End OptimizeEngine::sizeUnreadable(Origin origin) {
-    return finish(origin, [](Held&) { return false; });
+    return runFrom(origin, [](Held&) { return false; });
 }
 
 QString OptimizeEngine::summary(const QString& pattern, const MemoryStatus& before,
@@ -69,11 +89,16 @@ QString OptimizeEngine::summary(const QString& pattern, const MemoryStatus& befo
         locale.toString(static_cast<qlonglong>(after.dwMemoryLoad)));
 }
 
-OptimizeEngine::End OptimizeEngine::finish(Origin origin, const std::function<bool(Held&)>& run) {
-    const bool outer = m_running;
-    m_running = true;
-    if (!outer)
-        m_current = Record{origin, End::Failed, {}, m_sampler.status(), m_sampler.status()};
+void OptimizeEngine::enter(Phase phase) {
+    m_phase = phase;
+    emit phaseChanged(phase);
+}
+
+OptimizeEngine::End OptimizeEngine::runFrom(Origin origin, const std::function<bool(Held&)>& run) {
+    if (m_phase != Phase::Idle)
+        return End::Failed;
+    m_current = Record{origin, End::Failed, {}, m_sampler.status(), m_sampler.status()};
+    enter(Phase::Freeing);
     Held held;
     End end = End::Failed;
     try {
@@ -87,12 +112,15 @@ OptimizeEngine::End OptimizeEngine::finish(Origin origin, const std::function<bo
     }
     if (end == End::Failed)
         failureExit(held);
-    m_running = outer;
-    if (!outer) {
-        m_current.end = end;
-        m_record = m_current;
-        emit runEnded();
-    }
+    // A completed run is Reporting since its closing sample.
+    if (m_phase != Phase::Reporting)
+        enter(Phase::Reporting);
+    m_current.end = end;
+    m_record = m_current;
+    emit runEnded();
+    enter(Phase::Idle);
+    if (!m_waiting.empty())
+        QMetaObject::invokeMethod(this, &OptimizeEngine::runWaitingRequests, Qt::QueuedConnection);
     return end;
 }
 
@@ -252,6 +280,7 @@ void OptimizeEngine::work(RunWay& way) {
 
 bool OptimizeEngine::report(Held& held) {
     // The closing sample rewrites the rows and runs the level watcher, inside this run.
+    enter(Phase::Reporting);
     m_sampler.RefreshMemStat();
     m_window.setBusyPointer(false);
     held.busy = false;

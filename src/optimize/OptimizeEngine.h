@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -23,17 +24,27 @@ class MemoryServices;
 class RunPanel;
 class RunWay;
 
-/// One optimisation run: when the requested size makes a block larger than the physical
-/// memory the last sample found available, the run frees memory one of two ways (RunWay):
-/// with the kernel-reclaim preference on and a group offered by the memory services, the kernel
-/// reclaims what a block would push out (ReclaimWay); else one block of that size is written
-/// and released, so that the system pushes other programs' pages out (BlockWay). The run
-/// reports itself in the log and on the optimisation panel, and restarts the graph timer
-/// however it ends.
+/// The optimisation run, from the request to its report: one object that goes through three
+/// phases and owns everything a run does on its way.
 ///
-/// The way's work runs on a thread of the run's own (WorkThread) while the GUI thread keeps
-/// the window alive; the window port only paints and shows the busy pointer. Figures are
-/// 64-bit: a size whose bytes do not fit a signed 64-bit value is no size.
+///   Idle ──request──▶ Freeing ──memory freed, refused or failed──▶ Reporting ──▶ Idle
+///
+/// - Idle: no run. A request (request()) runs at once.
+/// - Freeing: the opening log group, the refusals every run makes, then one of two ways
+///   (RunWay): with the kernel-reclaim preference on and a group offered by the memory
+///   services, the kernel reclaims what a block would push out (ReclaimWay); else one block of
+///   that size is written and released, so that the system pushes other programs' pages out
+///   (BlockWay). The way's work runs on a thread of the run's own (WorkThread) while the GUI
+///   thread paints and answers the window system but handles no user input and fires no timer;
+///   the window port only paints and shows the busy pointer.
+/// - Reporting: a completed run's closing sample and log group and the window back to the tray
+///   after a tray run; for every run, runEnded(). The closing sample runs the level watcher
+///   inside the run, whose emergency request is then turned away.
+///
+/// Requests that come while a run is in progress are decided in one place (request()): those of
+/// the tray and the command line wait until the run has ended; the level watcher's and the
+/// window's are turned away. The graph timer runs again however a run ends. Figures are 64-bit:
+/// a size whose bytes do not fit a signed 64-bit value is no size.
 class OptimizeEngine : public QObject {
     Q_OBJECT
 public:
@@ -86,16 +97,44 @@ public:
         MemoryStatus after;  ///< its closing sample; for a refused run the same as before
     };
 
+    /// Where the run is in its life.
+    enum class Phase {
+        Idle,      ///< no run
+        Freeing,   ///< from the request to the end of the way's work, or a refusal
+        Reporting, ///< the closing sample and log group, and runEnded()
+    };
+    /// What became of a request.
+    enum class Answer {
+        Ran,        ///< it ran at once, and has returned
+        Waiting,    ///< a run is in progress: it runs once that has ended, from the event loop
+        TurnedAway, ///< a run is in progress: it is dropped
+    };
+
+    /// Whether a request of `origin` that comes during a run waits for its end. The tray's and
+    /// the command line's do: the user asked, from outside the window. The level watcher's do
+    /// not (the run's closing sample evaluates the levels again, and a later run on an old
+    /// sample would answer no emergency), nor the window's, whose input the run holds back.
+    static constexpr bool waitsForTheRun(Origin origin) {
+        return origin == Origin::Tray || origin == Origin::CommandLine;
+    }
+    /// The one door for everything that may start a run or must not come between its steps
+    /// (the tray's view and close items too): runs `ask` at once when no run is in progress,
+    /// else lets it wait or turns it away by waitsForTheRun(origin). Waiting requests run in
+    /// the order they came, from the event loop once the run has ended; one of them may start
+    /// a run, and the rest then wait for that one.
+    Answer request(Origin origin, std::function<void()> ask);
+
     /// Runs once with a block of `requestedBytes`. Synchronous: it returns after the closing
-    /// sample and every level-watcher evaluation that sample caused. While the block is
-    /// written, events other than user input and timers are handled (WorkThread); running()
-    /// tells those that would ask for a run to wait for runEnded().
+    /// sample and every level-watcher evaluation that sample caused. While the way works,
+    /// events other than user input and timers are handled (WorkThread). Called during a run
+    /// (which request() keeps from happening) it does nothing and returns Failed.
     End Optimize_RAM(std::int64_t requestedBytes, Origin origin = Origin::Window);
     /// A request whose size is no size (see requestedBytes): the failure exit without a run.
     /// Nothing is logged or shown and the graph timer runs again.
     End sizeUnreadable(Origin origin = Origin::Window);
+    Phase phase() const { return m_phase; }
     /// True from the start of Optimize_RAM until it ends, also while the closing sample runs.
-    bool running() const { return m_running; }
+    bool running() const { return m_phase != Phase::Idle; }
     /// How the last run that ended ended; Completed before any run.
     End lastEnd() const { return m_record.end; }
     /// What the last run that ended did; read it on runEnded().
@@ -114,8 +153,10 @@ public:
     static std::optional<std::int64_t> bytesOfMB(double mb);
 
 signals:
-    /// The outermost run has ended, whichever way.
+    /// The run has ended, whichever way; emitted while Reporting, before the waiting requests.
     void runEnded();
+    /// The run moved to `phase`.
+    void phaseChanged(tavlin::OptimizeEngine::Phase phase);
 
 private:
     /// What the failure exit undoes: the way, with what it holds, and the busy pointer.
@@ -131,8 +172,12 @@ private:
         std::int64_t bytes;
     };
 
-    /// Ends a run: the failure exit when `run` says so, then runEnded() for the outermost.
-    End finish(Origin origin, const std::function<bool(Held&)>& run);
+    /// A run from Idle to Idle: `run` while Freeing, the failure exit when it says so, then
+    /// runEnded() while Reporting.
+    End runFrom(Origin origin, const std::function<bool(Held&)>& run);
+    void enter(Phase phase);
+    /// The requests that waited for the run, in order, until one starts a run.
+    void runWaitingRequests();
     /// The run's steps in order; false when they end through the failure exit.
     bool run(Held& held, std::int64_t requestedBytes);
     /// The opening log group; false when the table lacks one of its lines.
@@ -143,7 +188,9 @@ private:
     std::unique_ptr<RunWay> chooseWay(const Size& size);
     /// Logs the line of `entry` with its arguments; false when the table lacks the line.
     bool logEntry(int line, const QStringList& arguments);
-    /// The way's work on the run's own thread, showing the progress.
+    /// The way's work on the run's own thread, showing the progress. The one place that
+    /// decides how the GUI thread waits meanwhile: in WorkThread's event loop, which handles
+    /// no user input and holds every timer back.
     void work(RunWay& way);
     /// The closing sample and log group, and the window back to the tray after a tray run.
     bool report(Held& held);
@@ -165,9 +212,10 @@ private:
     RunPanel& m_panel;
     MainWindowPort& m_window;
     QTimer& m_timerGraph;
-    bool m_running = false;
+    Phase m_phase = Phase::Idle;
     Record m_record;
-    Record m_current; ///< the record of the outermost run in progress
+    Record m_current;                            ///< the record of the run in progress
+    std::deque<std::function<void()>> m_waiting; ///< requests waiting for the run's end
 };
 
 } // namespace tavlin

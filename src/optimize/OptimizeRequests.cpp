@@ -87,12 +87,16 @@ bool OptimizeRequests::requestWithAddedSize(std::optional<double> addedMB, bool 
 }
 
 bool OptimizeRequests::FreeMemory() {
-    if (m_engine.running())
-        return false;
+    // Never kept for later, so `asked` is set before this returns.
+    static_assert(!OptimizeEngine::waitsForTheRun(OptimizeEngine::Origin::Watcher));
     const auto extra = m_state.Text1();
-    return askedBy(OptimizeEngine::Origin::Watcher, [&] {
-        return requestWithAddedSize(extra ? std::optional<double>(*extra) : std::nullopt, true);
+    bool asked = false;
+    m_engine.request(OptimizeEngine::Origin::Watcher, [&] {
+        asked = askedBy(OptimizeEngine::Origin::Watcher, [&] {
+            return requestWithAddedSize(extra ? std::optional<double>(*extra) : std::nullopt, true);
+        });
     });
+    return asked;
 }
 
 bool OptimizeRequests::Combo1_Click(int index) {
@@ -118,8 +122,6 @@ void OptimizeRequests::Set_ComboMemory() {
 }
 
 bool OptimizeRequests::commandLineRun(std::optional<int> mb) {
-    if (m_engine.running())
-        return false;
     const std::optional<int> added = mb ? mb : m_state.Text1();
     return askedBy(OptimizeEngine::Origin::CommandLine, [&] {
         return requestWithAddedSize(added ? std::optional<double>(*added) : std::nullopt, true);

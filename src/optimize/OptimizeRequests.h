@@ -45,7 +45,8 @@ public:
     /// The emergency request of the level watcher: txtMB = available MB + Text1, then what
     /// the Go button does. Returns false, with txtMB untouched and no run, before the first
     /// sample or when Text1 holds no number; also false, doing nothing, while a run is in progress
-    /// (the closing sample of a run asks again from inside it, and that request is dropped).
+    /// (the engine turns the request away: the closing sample of a run asks again from inside
+    /// it).
     bool FreeMemory();
     /// A pick of entry `index` of the size list: the list shows the entry as selected, txtMB =
     /// available MB + the entry, then a run; the graph timer keeps running. False, with no run
@@ -53,8 +54,9 @@ public:
     /// the first sample.
     bool Combo1_Click(int index);
     /// `tavlin --free [MB]`: txtMB = available MB + `mb`, or + Text1 without it, then what the
-    /// Go button does. False, with no run, before the first sample, when Text1 holds no number,
-    /// or while a run is in progress.
+    /// Go button does. False, with no run, before the first sample or when Text1 holds no
+    /// number. The caller brings it through the engine's door (OptimizeEngine::request), which
+    /// lets it wait for a run in progress.
     bool commandLineRun(std::optional<int> mb);
     /// Builds the size list from total MB: 8, 16, 32 ... up to the first size whose double
     /// reaches total MB. Before the first sample the total counts as 0 MB, which gives the list

@@ -47,8 +47,6 @@ TavlinApp::TavlinApp(Platform platform, MessageBoxes& messages, ProcessControl& 
     m_watcher.setEmergencyRequest([this] {
         return !m_requests->FreeMemory() || m_engine->lastEnd() == OptimizeEngine::End::Completed;
     });
-    connect(m_engine.get(), &OptimizeEngine::runEnded, this, &TavlinApp::runDeferred,
-            Qt::QueuedConnection);
     m_notifier = std::make_unique<RunNotifier>(*m_engine, m_state, m_language, m_tray);
 
     // With the option on, the icon writes the load of every sample on the level's colour.
@@ -68,16 +66,20 @@ TavlinApp::TavlinApp(Platform platform, MessageBoxes& messages, ProcessControl& 
     // The icon's own menu: Qt opens it on an XEmbed tray and exports it over DBusMenu to a
     // StatusNotifierItem host.
     m_tray.setContextMenu(m_trayMenu.get());
-    // While a run writes its block the window stays alive, and a tray host that talks over
-    // D-Bus can still reach the icon and the menu; what it asks for waits until the run has
-    // ended.
-    const auto restore = [this] { afterRun([this] { restoreMainWindow(); }); };
+    // While a run frees memory the window stays alive, and a tray host that talks over D-Bus
+    // can still reach the icon and the menu; the engine lets what it asks for wait until the
+    // run has ended.
+    const auto fromTray = [this](std::function<void()> ask) {
+        m_engine->request(OptimizeEngine::Origin::Tray, std::move(ask));
+    };
+    const auto restore = [this, fromTray] { fromTray([this] { restoreMainWindow(); }); };
     connect(&m_tray, &TrayIcon::viewRequested, this, restore);
     connect(m_trayMenu.get(), &TrayMenu::viewRequested, this, restore);
-    connect(m_trayMenu.get(), &TrayMenu::quickSizeRequested, this,
-            [this](int entry) { afterRun([this, entry] { m_requests->trayQuickSize(entry); }); });
+    connect(m_trayMenu.get(), &TrayMenu::quickSizeRequested, this, [this, fromTray](int entry) {
+        fromTray([this, entry] { m_requests->trayQuickSize(entry); });
+    });
     connect(m_trayMenu.get(), &TrayMenu::closeRequested, this,
-            [this] { afterRun([this] { closeCommand(); }); });
+            [this, fromTray] { fromTray([this] { closeCommand(); }); });
 }
 
 TavlinApp::~TavlinApp() {
@@ -183,27 +185,9 @@ void TavlinApp::applyLanguage() {
     bindMainCaptions();
 }
 
-void TavlinApp::afterRun(std::function<void()> request) {
-    if (!m_engine->running()) {
-        request();
-        return;
-    }
-    m_deferred.push_back(std::move(request));
-}
-
-void TavlinApp::runDeferred() {
-    // Queued after the outermost run: the call stack that ran it has returned by now. A request
-    // may start a run of its own, so the rest wait again when one is in progress.
-    while (!m_deferred.empty() && !m_engine->running()) {
-        auto request = std::move(m_deferred.front());
-        m_deferred.pop_front();
-        request();
-    }
-}
-
 void TavlinApp::commandLineRun(
     std::optional<int> mb, std::function<void(const QStringList& entries, bool completed)> done) {
-    afterRun([this, mb, done = std::move(done)] {
+    m_engine->request(OptimizeEngine::Origin::CommandLine, [this, mb, done = std::move(done)] {
         // The entries as the run writes them; a full log drops its first ones meanwhile.
         QStringList entries;
         const QMetaObject::Connection collect =

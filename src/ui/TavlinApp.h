@@ -19,7 +19,6 @@
 #include <QObject>
 #include <QPointer>
 
-#include <deque>
 #include <functional>
 #include <memory>
 
@@ -90,9 +89,6 @@ public:
 private:
     void buildMainWindow();
     Startup::Hooks startupHooks();
-    /// Runs a request from the tray now, or after the run in progress has ended.
-    void afterRun(std::function<void()> request);
-    void runDeferred();
 
     Platform m_platform;
     MessageBoxes& m_messages;
@@ -116,7 +112,6 @@ private:
     QPointer<LanguageWindow> m_languageWindow;
     QPointer<AboutWindow> m_aboutWindow;
     QString m_updateFolder;
-    std::deque<std::function<void()>> m_deferred; ///< tray requests made during a run
 };
 
 } // namespace tavlin

@@ -714,6 +714,142 @@ private slots:
         }
     }
 
+    void phasesOfTheRun_data() {
+        QTest::addColumn<QString>("txtMB");
+        QTest::addColumn<bool>("kernel");
+        QTest::addColumn<bool>("failCommit");
+        QTest::addColumn<int>("end");
+        QTest::addColumn<bool>("closingSample");
+        const auto completed = int(OptimizeEngine::End::Completed);
+        const auto refused = int(OptimizeEngine::End::Refused);
+        const auto failed = int(OptimizeEngine::End::Failed);
+        QTest::newRow("a block written") << "300" << false << false << completed << true;
+        QTest::newRow("the kernel reclaims") << "300" << true << false << completed << true;
+        QTest::newRow("refused: not larger") << "50" << false << false << refused << false;
+        QTest::newRow("refused: the commit") << "300" << false << true << refused << false;
+        QTest::newRow("no size") << "abc" << false << false << failed << false;
+    }
+    void phasesOfTheRun() {
+        // Every run goes Idle, Freeing, Reporting, Idle once; the closing sample, which runs
+        // the level watcher inside the run, and runEnded() belong to Reporting.
+        QFETCH(QString, txtMB);
+        QFETCH(bool, kernel);
+        QFETCH(bool, failCommit);
+        QFETCH(int, end);
+        QFETCH(bool, closingSample);
+        using Phase = OptimizeEngine::Phase;
+        RunHarness h;
+        h.fake.setBacked(false);
+        h.fake.setFailCommit(failCommit);
+        if (kernel)
+            h.fake.setKernelReclaim(FakeReclaimScript{});
+        h.sample(57, 100 * MB);
+        h.setStatus(40, 900 * MB);
+        h.state.setTxtMB(txtMB);
+        QList<Phase> phases;
+        connect(&h.engine, &OptimizeEngine::phaseChanged, this,
+                [&](Phase phase) { phases.append(phase); });
+        QList<Phase> sampledIn;
+        connect(&h.sampler, &MemorySampler::sampled, this,
+                [&] { sampledIn.append(h.engine.phase()); });
+        std::optional<Phase> endedIn;
+        connect(&h.engine, &OptimizeEngine::runEnded, this, [&] { endedIn = h.engine.phase(); });
+
+        QCOMPARE(int(h.requests.runTxtMB()), end);
+
+        QCOMPARE(phases, QList<Phase>({Phase::Freeing, Phase::Reporting, Phase::Idle}));
+        QCOMPARE(sampledIn, closingSample ? QList<Phase>{Phase::Reporting} : QList<Phase>{});
+        QCOMPARE(endedIn, std::optional<Phase>(Phase::Reporting));
+        QCOMPARE(h.engine.phase(), Phase::Idle);
+    }
+
+    void requestsDuringTheRun_data() {
+        using Origin = OptimizeEngine::Origin;
+        using Phase = OptimizeEngine::Phase;
+        using Answer = OptimizeEngine::Answer;
+        QTest::addColumn<int>("origin");
+        QTest::addColumn<int>("askedIn");
+        QTest::addColumn<int>("answer");
+        for (const auto phase : {Phase::Freeing, Phase::Reporting}) {
+            const char* in = phase == Phase::Freeing ? "freeing" : "reporting";
+            QTest::addRow("tray, %s", in)
+                << int(Origin::Tray) << int(phase) << int(Answer::Waiting);
+            QTest::addRow("command line, %s", in)
+                << int(Origin::CommandLine) << int(phase) << int(Answer::Waiting);
+            QTest::addRow("level watcher, %s", in)
+                << int(Origin::Watcher) << int(phase) << int(Answer::TurnedAway);
+            QTest::addRow("window, %s", in)
+                << int(Origin::Window) << int(phase) << int(Answer::TurnedAway);
+        }
+        QTest::addRow("tray, idle") << int(Origin::Tray) << int(Phase::Idle) << int(Answer::Ran);
+        QTest::addRow("level watcher, idle")
+            << int(Origin::Watcher) << int(Phase::Idle) << int(Answer::Ran);
+    }
+    void requestsDuringTheRun() {
+        // A waiting request runs once the run has ended, from the event loop; one turned away
+        // never runs.
+        QFETCH(int, origin);
+        QFETCH(int, askedIn);
+        QFETCH(int, answer);
+        using Phase = OptimizeEngine::Phase;
+        RunHarness h;
+        h.fake.setBacked(false);
+        h.sample(57, 100 * MB);
+        h.state.setTxtMB(QStringLiteral("300"));
+        std::optional<OptimizeEngine::Answer> answered;
+        QList<Phase> ranIn;
+        const auto ask = [&] {
+            answered = h.engine.request(OptimizeEngine::Origin(origin),
+                                        [&] { ranIn.append(h.engine.phase()); });
+        };
+        if (Phase(askedIn) == Phase::Idle) {
+            ask();
+            QCOMPARE(ranIn, QList<Phase>{Phase::Idle});
+        } else {
+            connect(&h.engine, &OptimizeEngine::phaseChanged, this, [&](Phase phase) {
+                if (phase == Phase(askedIn) && !answered)
+                    ask();
+            });
+            QCOMPARE(h.requests.runTxtMB(), OptimizeEngine::End::Completed);
+            QVERIFY(ranIn.isEmpty());
+        }
+
+        QCOMPARE(answered, std::optional(OptimizeEngine::Answer(answer)));
+        QCoreApplication::processEvents();
+        const bool runs = OptimizeEngine::Answer(answer) != OptimizeEngine::Answer::TurnedAway;
+        QCOMPARE(ranIn, runs ? QList<Phase>{Phase::Idle} : QList<Phase>{});
+    }
+
+    void waitingRequestsWaitForTheRunsTheyStart() {
+        // Two tray requests came during a run: the first starts a run of its own, and the
+        // second runs after that one has ended.
+        RunHarness h;
+        h.fake.setBacked(false);
+        h.sample(57, 100 * MB);
+        h.state.setTxtMB(QStringLiteral("300"));
+        QStringList events;
+        connect(&h.engine, &OptimizeEngine::runEnded, this,
+                [&] { events.append(QStringLiteral("ended")); });
+        bool asked = false;
+        connect(&h.engine, &OptimizeEngine::phaseChanged, this, [&](OptimizeEngine::Phase phase) {
+            if (phase != OptimizeEngine::Phase::Freeing || asked)
+                return;
+            asked = true;
+            h.engine.request(OptimizeEngine::Origin::Tray, [&] {
+                events.append(QStringLiteral("first"));
+                h.requests.runTxtMB();
+            });
+            h.engine.request(OptimizeEngine::Origin::CommandLine,
+                             [&] { events.append(QStringLiteral("second")); });
+        });
+
+        h.requests.runTxtMB();
+        QCOMPARE(events, QStringList{QStringLiteral("ended")});
+        QTRY_COMPARE(events.size(), 4);
+        QCOMPARE(events, QStringList({"ended", "first", "ended", "second"}));
+        QCOMPARE(h.callsOf("reserve"), 2);
+    }
+
     void runNeverChangesTxtMB() {
         RunHarness h;
         h.fake.setBacked(false);
