@@ -40,11 +40,14 @@ void LoadGraph::UpdateGraph(std::int32_t BAR_HEIGHT, bool isScrollStyle) {
 void LoadGraph::ScrollStyle(std::int32_t BAR_HEIGHT) {
     ShiftHistory();
     m_loadHistory[HistorySize - 1] = BAR_HEIGHT;
+    m_pressureHistory[HistorySize - 1] =
+        m_sampler.hasSample() ? m_sampler.status().memoryPressure : std::nullopt;
     emit recorded();
 }
 
 void LoadGraph::ShiftHistory() {
     std::copy(m_loadHistory.begin() + 1, m_loadHistory.end(), m_loadHistory.begin());
+    std::copy(m_pressureHistory.begin() + 1, m_pressureHistory.end(), m_pressureHistory.begin());
 }
 
 } // namespace tavlin

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace tavlin {
 
@@ -12,8 +13,9 @@ class MemorySampler;
 
 /// The load graph's history: once a tick it takes the memory load of the last sample and
 /// appends it to a history of the last 100 values, the newest in slot 99, then announces
-/// recorded(). Stopping the graph timer pauses the recording; the history goes on from where
-/// it stood when the timer runs again.
+/// recorded(). Beside it, slot for slot, the memory pressure of the same sample, where the
+/// system measures one. Stopping the graph timer pauses the recording; the history goes on from
+/// where it stood when the timer runs again.
 ///
 /// The graph is numbers only. Its picture, the bars drawn onto a surface, is the ui's
 /// LoadGraphPicture, which redraws from LoadHistory() whenever a value is recorded. Both
@@ -25,11 +27,15 @@ public:
     static constexpr int HistorySize = 100;
     static constexpr int IntervalMs = 1000;
     using History = std::array<std::int32_t, HistorySize>;
+    /// Percent of time in which some task waited for memory; empty where none was measured.
+    using PressureHistory = std::array<std::optional<double>, HistorySize>;
 
     explicit LoadGraph(const MemorySampler& sampler, QObject* parent = nullptr);
 
     /// Memory load per tick, slot 99 the newest and slot 0 the oldest; all 0 at creation.
     const History& LoadHistory() const { return m_loadHistory; }
+    /// The memory pressure of the same ticks, slot for slot; all empty at creation.
+    const PressureHistory& pressureHistory() const { return m_pressureHistory; }
 
     /// The graph timer; its tick is Timer_Graph_Timer. The optimisation run stops it and
     /// starts it again.
@@ -43,10 +49,11 @@ public:
     /// Records `BAR_HEIGHT` (percent) with ScrollStyle when `isScrollStyle`; the scrolling
     /// bars are the graph's only style, so otherwise nothing is recorded.
     void UpdateGraph(std::int32_t BAR_HEIGHT, bool isScrollStyle);
-    /// Shifts the history, stores `BAR_HEIGHT` in slot 99 and announces recorded(). Any value
-    /// is kept as it is; the picture clips it to 0..100.
+    /// Shifts the history, stores `BAR_HEIGHT` in slot 99, and the last sample's memory
+    /// pressure in slot 99 of the pressure history, and announces recorded(). Any value is
+    /// kept as it is; the picture clips it to 0..100.
     void ScrollStyle(std::int32_t BAR_HEIGHT);
-    /// Moves every value one slot towards slot 0; slot 99 keeps its value.
+    /// Moves every value of both histories one slot towards slot 0; slot 99 keeps its value.
     void ShiftHistory();
 
     /// The value of a tick: the memory load of the sampler's last sample, in percent; 0 before
@@ -60,6 +67,7 @@ signals:
 private:
     const MemorySampler& m_sampler;
     History m_loadHistory{};
+    PressureHistory m_pressureHistory{};
     QTimer m_timer;
 };
 

@@ -1,6 +1,7 @@
 #include "GraphPanel.h"
 
 #include "LoadGraph.h"
+#include "PressureText.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -104,18 +105,39 @@ void GraphPanel::showRecorded() {
     describeLoad();
 }
 
-void GraphPanel::setAccessibleTexts(const QString& name, const QString& loadCaption) {
+void GraphPanel::setAccessibleTexts(const QString& name, const QString& loadCaption,
+                                    const QString& pressureCaption) {
     m_picBarBox->setAccessibleName(name);
     m_loadCaption = loadCaption;
+    m_pressureCaption = pressureCaption;
     describeLoad();
 }
 
 void GraphPanel::describeLoad() {
-    // The newest bar, as the memory load row shows it: "Memory load: 42 %".
-    const QString text =
+    // The newest tick, as the details rows show it: "Memory load: 42 %", and where the system
+    // measures it "Memory pressure: 3.25 %".
+    const QString load =
         QStringLiteral("%1 %2 %").arg(m_loadCaption).arg(m_graph.LoadHistory().back()).trimmed();
+    const std::optional<double> newest = m_graph.pressureHistory().back();
+    const QString pressure =
+        newest ? QStringLiteral("%1 %2").arg(m_pressureCaption, pressureText(*newest)).trimmed()
+               : QString();
+    const QString text = pressure.isEmpty() ? load : load + QStringLiteral(", ") + pressure;
     if (m_picBarBox->accessibleDescription() != text)
         m_picBarBox->setAccessibleDescription(text);
+
+    // Without a pressure the bars need no legend.
+    QString legend;
+    if (!pressure.isEmpty()) {
+        const auto entry = [](const QColor& colour, const QString& text) {
+            return QStringLiteral("<span style=\"color:%1\">&#9632;</span> %2")
+                .arg(colour.name(), text.toHtmlEscaped());
+        };
+        legend = entry(LoadGraphPicture::barColour(), load) + QStringLiteral("<br>") +
+                 entry(LoadGraphPicture::pressureColour(), pressure);
+    }
+    if (m_picBarBox->toolTip() != legend)
+        m_picBarBox->setToolTip(legend);
 }
 
 QSize GraphPanel::sizeHint() const {

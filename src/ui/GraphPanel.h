@@ -28,8 +28,11 @@ public:
     const LoadGraphPicture& graphPicture() const { return m_picture; }
 
     /// What assistive tools say of the graph: its name, and the latest load after
-    /// `loadCaption` (the memory load row's caption), kept up to date with every tick.
-    void setAccessibleTexts(const QString& name, const QString& loadCaption);
+    /// `loadCaption` (the memory load row's caption), kept up to date with every tick; where
+    /// the latest tick has a memory pressure, also that after `pressureCaption`. The surface's
+    /// tooltip is then the legend of the two series, with their colours and latest values.
+    void setAccessibleTexts(const QString& name, const QString& loadCaption,
+                            const QString& pressureCaption = {});
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -47,6 +50,7 @@ private:
     LoadGraph& m_graph;
     LoadGraphPicture m_picture;
     QString m_loadCaption;
+    QString m_pressureCaption;
     QWidget* m_picBarBox = nullptr;
     QWidget* m_line2 = nullptr;
     QWidget* m_line3 = nullptr;

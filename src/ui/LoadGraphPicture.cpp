@@ -4,6 +4,7 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPen>
+#include <QPolygonF>
 
 #include <algorithm>
 
@@ -11,6 +12,8 @@ namespace tavlin {
 
 namespace {
 const QColor kBarColour(0, 70, 213);
+/// Orange: apart from the bars' blue for every kind of colour vision, and from white.
+const QColor kPressureColour(230, 97, 0);
 const QColor kBackground(Qt::white);
 /// The graph's coordinate system: left 0, top 100, width 100, height -100, so that y = 0 lies
 /// at the bottom edge.
@@ -21,6 +24,14 @@ const QRect kMirroredWindow(100, 100, -100, -100);
 
 LoadGraphPicture::LoadGraphPicture(LoadGraph& graph) : m_graph(graph) {}
 
+QColor LoadGraphPicture::barColour() {
+    return kBarColour;
+}
+
+QColor LoadGraphPicture::pressureColour() {
+    return kPressureColour;
+}
+
 void LoadGraphPicture::UpdateGraph(QPaintDevice& Pbox, std::int32_t BAR_HEIGHT,
                                    bool isScrollStyle) {
     if (isScrollStyle)
@@ -29,14 +40,16 @@ void LoadGraphPicture::UpdateGraph(QPaintDevice& Pbox, std::int32_t BAR_HEIGHT,
 
 void LoadGraphPicture::ScrollStyle(std::int32_t BAR_HEIGHT, QPaintDevice& Pbox) {
     m_graph.ScrollStyle(BAR_HEIGHT);
-    draw(Pbox, m_graph.LoadHistory(), m_mirrored);
+    draw(Pbox, m_graph.LoadHistory(), m_mirrored, m_graph.pressureHistory());
 }
 
-bool LoadGraphPicture::draw(QPaintDevice& Pbox, const LoadGraph::History& history, bool mirrored) {
+bool LoadGraphPicture::draw(QPaintDevice& Pbox, const LoadGraph::History& history, bool mirrored,
+                            const LoadGraph::PressureHistory& pressure) {
     QPainter painter;
     if (!openSurface(painter, Pbox, mirrored))
         return false;
     paintBars(painter, history);
+    paintPressure(painter, pressure);
     return true;
 }
 
@@ -67,6 +80,38 @@ void LoadGraphPicture::paintBars(QPainter& painter, const LoadGraph::History& hi
         painter.drawLine(QPointF(i, 0), QPointF(i, history[i + 1]));
 }
 
+void LoadGraphPicture::paintPressure(QPainter& painter,
+                                     const LoadGraph::PressureHistory& pressure) {
+    // Slot i + 1 at x = i, as its bar. A value at 0 lies on the bottom edge, under the bars'
+    // feet; the line is clipped to the surface.
+    const qreal ratio = painter.device()->devicePixelRatioF();
+    QPen pen(kPressureColour);
+    pen.setCosmetic(true);
+    pen.setWidthF(PressurePenWidth * ratio);
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    painter.setPen(pen);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const auto at = [&](int slot) {
+        return QPointF(slot - 1, std::clamp(*pressure[slot], 0.0, 100.0));
+    };
+    QPolygonF line;
+    const auto flush = [&] {
+        if (line.size() == 1)
+            painter.drawPoint(line.front());
+        else if (line.size() > 1)
+            painter.drawPolyline(line);
+        line.clear();
+    };
+    for (int slot = 1; slot < LoadGraph::HistorySize; ++slot) {
+        if (pressure[slot])
+            line.append(at(slot));
+        else
+            flush();
+    }
+    flush();
+}
+
 void LoadGraphPicture::setSurfaceSize(QSize size, qreal devicePixelRatio) {
     if (devicePixelRatio <= 0)
         devicePixelRatio = 1.0;
@@ -84,7 +129,7 @@ void LoadGraphPicture::setSurfaceSize(QSize size, qreal devicePixelRatio) {
 }
 
 void LoadGraphPicture::redraw() {
-    draw(m_picture, m_graph.LoadHistory(), m_mirrored);
+    draw(m_picture, m_graph.LoadHistory(), m_mirrored, m_graph.pressureHistory());
 }
 
 void LoadGraphPicture::setMirrored(bool mirrored) {

@@ -2,6 +2,7 @@
 
 #include "LoadGraph.h"
 
+#include <QColor>
 #include <QImage>
 #include <QSize>
 
@@ -14,6 +15,8 @@ namespace tavlin {
 
 /// The picture of a load graph: the bars of its history on a white surface, the newest at the
 /// right, drawn into a persistent image that the graph panel shows or onto any other surface.
+/// Where the system measured the memory pressure, a line over the bars shows it on the same
+/// scale (percent of time), joining the ticks that have a value.
 /// The graph (monitor) holds the values; this only draws them. UpdateGraph and ScrollStyle
 /// here are a whole tick on a surface `Pbox`: they have the graph record `BAR_HEIGHT` with its
 /// own UpdateGraph and ScrollStyle, then draw the bars onto `Pbox`.
@@ -32,6 +35,11 @@ class LoadGraphPicture {
 public:
     /// Width of a bar in pixels at a device pixel ratio of 1, whatever the scale.
     static constexpr int BarPenWidth = 2;
+    /// Width of the pressure's line in pixels at a device pixel ratio of 1.
+    static constexpr qreal PressurePenWidth = 2.0;
+    /// The colours of the bars and of the pressure's line, also for a legend.
+    static QColor barColour();
+    static QColor pressureColour();
 
     explicit LoadGraphPicture(LoadGraph& graph);
 
@@ -43,9 +51,11 @@ public:
     /// painted on.
     void ScrollStyle(std::int32_t BAR_HEIGHT, QPaintDevice& Pbox);
 
-    /// Clears `Pbox` to white and draws the bars of `history`, mirrored when asked; false,
-    /// with `Pbox` untouched, when it cannot be painted on.
-    static bool draw(QPaintDevice& Pbox, const LoadGraph::History& history, bool mirrored = false);
+    /// Clears `Pbox` to white and draws the bars of `history`, mirrored when asked, and the
+    /// line of `pressure` over them; false, with `Pbox` untouched, when it cannot be painted
+    /// on.
+    static bool draw(QPaintDevice& Pbox, const LoadGraph::History& history, bool mirrored = false,
+                     const LoadGraph::PressureHistory& pressure = {});
 
     /// Whether this picture is drawn mirrored (right to left); false at first.
     bool mirrored() const { return m_mirrored; }
@@ -70,6 +80,9 @@ private:
     static bool openSurface(QPainter& painter, QPaintDevice& Pbox, bool mirrored);
     /// Clears the open surface to white and draws the bars of `history`.
     static void paintBars(QPainter& painter, const LoadGraph::History& history);
+    /// Draws the pressure's line: a segment between each two neighbouring ticks with a value,
+    /// a dot for a tick with a value between two without.
+    static void paintPressure(QPainter& painter, const LoadGraph::PressureHistory& pressure);
 
     LoadGraph& m_graph;
     QImage m_picture;

@@ -311,11 +311,13 @@ void MainWindow::nameControlsByCaptions() {
             ->setAccessibleName(visibleCaption(check1->text()));
     findChild<QWidget*>(QStringLiteral("lst_Log"))
         ->setAccessibleName(m_frameLog->title().trimmed());
-    // The graph is named by its panel, and tells the latest load in the words of row 0.
+    // The graph is named by its panel, and tells the latest load in the words of row 0 and
+    // the pressure in those of the pressure's row.
     if (auto* graph = m_graphHost->findChild<GraphPanel*>())
         graph->setAccessibleTexts(
             visibleCaption(m_frame4->title()),
-            visibleCaption(findChild<QLabel*>(QStringLiteral("lblCaption(0)"))->text()));
+            visibleCaption(findChild<QLabel*>(QStringLiteral("lblCaption(0)"))->text()),
+            visibleCaption(findChild<QLabel*>(QStringLiteral("lblCaption(9)"))->text()));
 }
 
 void MainWindow::setToolTip(const QString& control, const QString& text) {

@@ -7,6 +7,7 @@
 #include "MemorySampler.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace tavlin::test {
 
@@ -14,10 +15,12 @@ struct LoadSource {
     FakeMemoryServices memory;
     MemorySampler sampler{memory};
 
-    /// Takes a sample of `percent` memory load on a 512 MiB machine.
-    void setLoad(std::int64_t percent) {
+    /// Takes a sample of `percent` memory load on a 512 MiB machine, with `pressure` where
+    /// given.
+    void setLoad(std::int64_t percent, std::optional<double> pressure = std::nullopt) {
         MemoryStatus status;
         status.dwMemoryLoad = percent;
+        status.memoryPressure = pressure;
         status.dwTotalPhys = 536870912;
         memory.setStatus(status);
         sampler.RefreshMemStat();

@@ -10,7 +10,7 @@
 namespace tavlin::test {
 
 /// Number of lines of a test language file: every line the program looks up exists.
-inline constexpr int kLanguageLines = 194;
+inline constexpr int kLanguageLines = 209;
 
 /// A language file whose line n reads "<tag> line <n>", with line 5 = `name` (the name of
 /// its folder and flag), CR LF line ends.

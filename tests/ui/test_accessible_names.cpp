@@ -197,17 +197,30 @@ private slots:
         QCOMPARE(accessibleName(widget), expected);
     }
 
-    // The graph is described by the memory load row's caption and the newest bar.
+    // The graph is described by the memory load row's caption and the newest bar, and where
+    // the tick has one, by the pressure row's caption and the pressure; the surface's tooltip
+    // is then the legend of the two.
     void graphTellsTheLatestLoad() {
         NamedMainWindow f(QStringLiteral("L"));
         QWidget* surface = f.graphPanel->picBarBox();
         MemoryStatus status = bigMachine();
-        for (const int load : {42, 7, 100}) {
+        const QList<std::pair<int, std::optional<double>>> ticks{
+            {42, std::nullopt}, {7, 3.25}, {100, std::nullopt}};
+        for (const auto& [load, pressure] : ticks) {
             status.dwMemoryLoad = load;
+            status.memoryPressure = pressure;
             f.memory.setStatus(status);
             f.sampler.RefreshMemStat();
             f.graph.Timer_Graph_Timer();
-            QCOMPARE(accessibleDescription(surface), QStringLiteral("L29 %1 %").arg(load));
+            const QString loadText = QStringLiteral("L29 %1 %").arg(load);
+            if (pressure) {
+                QCOMPARE(accessibleDescription(surface), loadText + ", L199 3.25 %");
+                QVERIFY(surface->toolTip().contains(loadText));
+                QVERIFY(surface->toolTip().contains("L199 3.25 %"));
+            } else {
+                QCOMPARE(accessibleDescription(surface), loadText);
+                QVERIFY(surface->toolTip().isEmpty());
+            }
         }
         f.bind(QStringLiteral("M"));
         QCOMPARE(accessibleDescription(surface), QStringLiteral("M29 100 %"));

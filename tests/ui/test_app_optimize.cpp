@@ -119,13 +119,15 @@ private slots:
         }
         QCOMPARE(memory.memoryCalls().front().size,
                  (100 + a.app->state().Text1().value_or(0)) * 1048576LL);
-        QCOMPARE(log.size(), 10);
+        QCOMPARE(log.size(), 12);
         QCOMPARE(log.at(4), ActivityLog::blankEntry());
         QVERIFY2(log.at(5).startsWith(QLatin1String("en line 62 ")), qPrintable(log.at(5)));
         QCOMPARE(log.at(6), QStringLiteral("en line 60 80 %"));
         QCOMPARE(log.at(7), QStringLiteral("en line 30 104,857,600 Bytes"));
-        QVERIFY2(log.at(8).startsWith(QLatin1String("en line 63 ")), qPrintable(log.at(8)));
-        QCOMPARE(log.at(9), QStringLiteral("en line 61 80 %"));
+        QCOMPARE(log.at(8), QStringLiteral("en line 206"));
+        QVERIFY2(log.at(9).startsWith(QLatin1String("en line 63 ")), qPrintable(log.at(9)));
+        QCOMPARE(log.at(10), QStringLiteral("en line 61 80 %"));
+        QVERIFY2(log.at(11).startsWith(QLatin1String("en line 196")), qPrintable(log.at(11)));
     }
 
     void trayRequestDuringARunWaitsForItsEnd() {

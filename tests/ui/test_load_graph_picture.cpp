@@ -27,11 +27,26 @@ struct Source : test::LoadSource {
         QObject::connect(&graph, &LoadGraph::recorded, [this] { picture.redraw(); });
     }
 
-    void tick(std::int64_t percent) {
-        setLoad(percent);
+    void tick(std::int64_t percent, std::optional<double> pressure = std::nullopt) {
+        setLoad(percent, pressure);
         graph.Timer_Graph_Timer();
     }
 };
+
+/// The box around every pixel of the pressure's line (orange, or orange blended with the bars
+/// or the white under it); an empty one when there is none.
+QRect pressurePixels(const QImage& image) {
+    QRect box;
+    for (int row = 0; row < image.height(); ++row) {
+        for (int column = 0; column < image.width(); ++column) {
+            const QColor pixel = image.pixelColor(column, row);
+            // The bars have no red and white has full blue; the line has much red, little blue.
+            if (pixel.red() >= 100 && pixel.blue() <= 160)
+                box |= QRect(column, row, 1, 1);
+        }
+    }
+    return box;
+}
 
 /// Pixel columns that the 2-pixel bar at x covers on a surface `width` pixels wide whose x unit
 /// is a whole number of pixels: the pen is centred on the bar's left edge.
@@ -113,6 +128,56 @@ private slots:
         mirrored.setSurfaceSize(QSize(400, 200));
         const QString turned = differenceFrom(mirrored.picture().mirrored(true, false), bars);
         QVERIFY2(turned.isEmpty(), qPrintable(turned));
+    }
+
+    void pressureLine_data() {
+        // Ten ticks of 30 % load on a surface of 200 x 100 pixels, two pixels a tick: the ticks
+        // stand at x = 89 to 98, pixel columns 178 to 196. The box of the line's pixels, give
+        // or take the pen's width and smoothing.
+        QTest::addColumn<QList<double>>("pressures"); // -1: none measured
+        QTest::addColumn<bool>("mirrored");
+        QTest::addColumn<QRect>("box"); // empty: no line
+        const QList<double> none(10, -1);
+        QTest::newRow("none measured") << none << false << QRect();
+        QTest::newRow("50 % throughout") << QList<double>(10, 50) << false << QRect(178, 50, 19, 1);
+        QTest::newRow("mirrored") << QList<double>(10, 50) << true << QRect(3, 50, 19, 1);
+        QTest::newRow("0 % on the bottom edge")
+            << QList<double>(10, 0) << false << QRect(178, 99, 19, 1);
+        QTest::newRow("above 100 % on the top edge")
+            << QList<double>(10, 250) << false << QRect(178, 0, 19, 1);
+        QList<double> rising;
+        for (int i = 0; i < 10; ++i)
+            rising.append(i * 10);
+        QTest::newRow("rising") << rising << false << QRect(178, 10, 19, 90);
+        QList<double> one = none;
+        one[8] = 20;
+        QTest::newRow("one tick with a value: a dot") << one << false << QRect(194, 80, 1, 1);
+    }
+    void pressureLine() {
+        QFETCH(QList<double>, pressures);
+        QFETCH(bool, mirrored);
+        QFETCH(QRect, box);
+        Source source;
+        source.picture.setMirrored(mirrored);
+        source.picture.setSurfaceSize(QSize(200, 100));
+        for (const double pressure : pressures)
+            source.tick(30, pressure < 0 ? std::nullopt : std::optional<double>(pressure));
+
+        const QRect found = pressurePixels(source.picture.picture());
+        if (box.isEmpty()) {
+            QVERIFY2(
+                found.isEmpty(),
+                qPrintable(QStringLiteral("line pixels at %1,%2").arg(found.x()).arg(found.y())));
+            return;
+        }
+        const auto near = [](int actual, int expected) { return std::abs(actual - expected) <= 2; };
+        QVERIFY2(near(found.left(), box.left()) && near(found.right(), box.right()) &&
+                     near(found.top(), box.top()) && near(found.bottom(), box.bottom()),
+                 qPrintable(QStringLiteral("line in (%1,%2)-(%3,%4)")
+                                .arg(found.left())
+                                .arg(found.top())
+                                .arg(found.right())
+                                .arg(found.bottom())));
     }
 
     void mirroringRedrawsAtOnce() {

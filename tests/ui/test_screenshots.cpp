@@ -111,7 +111,8 @@ private slots:
     }
 
     // The details panel with the memory pressure's row, which only a system that reports the
-    // pressure shows, in English at the desktop's size and at 12 pt.
+    // pressure shows, and the graph with the pressure's line, in English at the desktop's size
+    // and at 12 pt.
     void pressureRow_data() {
         QTest::addColumn<qreal>("points"); // 0: the desktop's own size
         QTest::newRow("desktop size") << 0.0;
@@ -125,7 +126,22 @@ private slots:
         MainWindowFixture f;
         f.loadLanguage(readFile(shippedLanguageFile(QStringLiteral("English"))));
         f.showLongTexts();
+        LoadGraph graph(f.sampler);
+        f.window->placeGraph(new GraphPanel(graph));
+        // A minute and a half of a machine running short: the load climbs, the pressure
+        // follows once it is high, a run frees memory, and the pressure fades.
         MemoryStatus status = bigMachine();
+        for (int tick = 0; tick < 99; ++tick) {
+            const int load = tick < 60 ? 55 + tick * 2 / 3 : 48;
+            const double pressure = tick < 40   ? 0.0
+                                    : tick < 60 ? (tick - 40) * 1.8
+                                                : 36.0 / (tick - 58);
+            status.dwMemoryLoad = load;
+            status.memoryPressure = pressure;
+            f.memory.setStatus(status);
+            f.sampler.RefreshMemStat();
+            graph.Timer_Graph_Timer();
+        }
         status.memoryPressure = 3.25;
         f.memory.setStatus(status);
         f.sampler.RefreshMemStat();

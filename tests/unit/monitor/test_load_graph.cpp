@@ -4,6 +4,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <limits>
 
 using namespace tavlin;
@@ -43,6 +44,27 @@ private slots:
         QCOMPARE(recorded.count(), 1);
         QCOMPARE(graph.LoadHistory()[99], 63);
         QCOMPARE(graph.LoadHistory()[98], 0);
+    }
+
+    void pressureBesideTheLoad() {
+        // Slot for slot with the load: the pressure of the same sample, empty where the system
+        // measured none, and empty before the first sample.
+        Source source;
+        LoadGraph graph(source.sampler);
+        graph.Timer_Graph_Timer();
+        const QList<std::optional<double>> pressures{std::nullopt, 0.0, 3.25, std::nullopt, 100.0};
+        int load = 10;
+        for (const auto& pressure : pressures) {
+            source.setLoad(load, pressure);
+            load += 10;
+            graph.Timer_Graph_Timer();
+        }
+        const auto& history = graph.pressureHistory();
+        QCOMPARE(QList<std::optional<double>>(history.end() - 6, history.end()),
+                 QList<std::optional<double>>{std::nullopt} + pressures);
+        QCOMPARE(newest(graph.LoadHistory(), 6), (QList<int>{0, 10, 20, 30, 40, 50}));
+        QVERIFY(std::all_of(history.begin(), history.end() - 6,
+                            [](const auto& slot) { return !slot; }));
     }
 
     void loadValue_data() {
