@@ -6,7 +6,7 @@
 # The groups, as a systemd desktop has them, with the memory controller on at every level:
 #   /user.slice/user-1000.slice/user@1000.service      delegated to the user (here: nobody)
 #       app.slice/hog.scope        the hog, a program of the user's holding memory
-#       app.slice/driver.scope     the driver, standing for Tavlin
+#       app.slice/driver.scope     the driver, standing for Tavlin, and Tavlin itself
 #   /plain.slice/leaf.scope        a group without the memory controller, delegated too
 
 power_off() {
