@@ -234,8 +234,8 @@ run_tests() {
     check "no swap: the hog lives" hog_lives
     # Tavlin's run on the same hog's group, named: nothing there can be reclaimed, and the run
     # is refused before the kernel is asked.
-    TAVLIN_RECLAIM_CGROUP=/user.slice/user-1000.slice/user@1000.service/app.slice/hog.scope \
-        run_tavlin $ran --free 40
+    local hog_group=/user.slice/user-1000.slice/user@1000.service/app.slice/hog.scope
+    TAVLIN_RECLAIM_CGROUP=$hog_group run_tavlin $ran --free 40
     status=$?
     check "no swap: Tavlin refuses" [ $status = 1 ]
     check "no swap: too little in the group" has_line $ran \
@@ -248,13 +248,12 @@ run_tests() {
     # the named group's limit only, the kernel stops at the slice's (EAGAIN). The run completes
     # with what the kernel freed.
     echo 8M > "$APPS/memory.swap.max"
-    TAVLIN_RECLAIM_CGROUP=/user.slice/user-1000.slice/user@1000.service/app.slice/hog.scope \
-        run_tavlin $ran --free 40
+    TAVLIN_RECLAIM_CGROUP=$hog_group run_tavlin $ran --free 40
     status=$?
     echo max > "$APPS/memory.swap.max"
     check "swap limit: completed" [ $status = 0 ]
     check "swap limit: the kernel's way, from the named group" has_line $ran \
-        "Way: the kernel reclaims memory from /user.slice/user-1000.slice/user@1000.service/app.slice/hog.scope"
+        "Way: the kernel reclaims memory from $hog_group"
     freed=$(number_in $ran '^The kernel freed ([0-9,.]+) MB of the [0-9,.]+ MB asked for\.$')
     check "swap limit: a partial reclaim, some MB of the 40" [ "$freed" -ge 1 -a "$freed" -lt 40 ]
     check "swap limit: the closing entries" has_line $ran "Optimisation finished: *"
@@ -295,7 +294,8 @@ run_tests() {
     echo 64M > "$APPS/driver.scope/memory.max"
     run_tavlin $ran --free 8
     status=$?
-    check "read-only memory.reclaim: Tavlin writes a block" has_line $ran "Way: a memory block is written"
+    check "read-only memory.reclaim: Tavlin writes a block" has_line $ran \
+        "Way: a memory block is written"
     check "read-only memory.reclaim: not the kernel's way" lacks_line $ran "Way: the kernel *"
     check "read-only memory.reclaim: the block's run ends" block_run_ended $status $ran
     find "$MANAGER" -name memory.reclaim -exec chmod 0644 {} +
