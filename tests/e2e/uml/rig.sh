@@ -43,7 +43,9 @@ fi
 work=$(mktemp -d "${TMPDIR:-/tmp}/tavlin-uml.XXXXXX") || exit 1
 guest_pid=
 cleanup() {
-    [ -n "$guest_pid" ] && kill -KILL "$guest_pid" 2> /dev/null
+    # timeout hands the signal on to the guest, and kills it if it outlives 10 s more; a
+    # SIGKILL would end timeout alone and leave the guest running.
+    [ -n "$guest_pid" ] && kill -TERM "$guest_pid" 2> /dev/null
     [ -n "$guest_pid" ] && wait "$guest_pid" 2> /dev/null
     rm -rf "$work"
 }
@@ -72,7 +74,7 @@ limit=240
 start=$(date +%s)
 # con0 is the console; the others go nowhere. Unknown "name=value" parameters reach init as
 # its environment. The guest powers itself off; the timeout ends one that hangs.
-timeout "$limit" "$uml" mem=256M rootfstype=hostfs rootflags=/ ro \
+timeout -k 10 "$limit" "$uml" mem=256M rootfstype=hostfs rootflags=/ ro \
     ubd0="$work/swap.img" umid="tavlin-$$" uml_dir="$work/uml" \
     con=null con0=null,fd:1 init="$here/guest.sh" tavlin_env="$work/guest.env" \
     < /dev/null > "$work/console.log" 2>&1 &
