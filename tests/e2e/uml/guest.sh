@@ -6,7 +6,7 @@
 # The groups, as a systemd desktop has them, with the memory controller on at every level:
 #   /user.slice/user-1000.slice/user@1000.service      delegated to the user (here: nobody)
 #       app.slice/hog.scope        the hog, a program of the user's holding memory
-#       app.slice/driver.scope     the driver, standing for Tavlin
+#       app.slice/driver.scope     the driver, standing for Tavlin, and Tavlin itself
 #   /plain.slice/leaf.scope        a group without the memory controller, delegated too
 
 power_off() {
@@ -109,12 +109,87 @@ stop_hog() {
     HOG_PID=
 }
 
+# Tavlin as a user starts it from a terminal: in its data folder, which holds the English texts
+# and nothing else, with no Tavlin running, without a display, as the user and inside the
+# driver's group. The root is read-only: its home and its runtime folder (mode 0700, where the
+# channel to a running Tavlin would be) lie under /run.
+DATA=/run/tavlin
+set_up_program() {
+    mkdir -p $DATA /run/home /run/runtime
+    cp "$LANGUAGE_FILE" $DATA/LANGUAGE.DRV
+    chown -R $USER_ID:$USER_ID $DATA /run/home /run/runtime
+    chmod 0700 /run/runtime
+}
+# run_tavlin <output> <arguments...>: standard output into <output>, errors into <output>.err,
+# and both into the results; returns Tavlin's exit status.
+run_tavlin() {
+    local out=$1 status line
+    shift
+    cd $DATA || return 99
+    HOME=/run/home XDG_RUNTIME_DIR=/run/runtime QT_QPA_PLATFORM=offscreen \
+        as_user "$APPS/driver.scope" "$PROGRAM" "$@" > "$out" 2> "$out.err"
+    status=$?
+    cd /
+    note "  tavlin $* (exit $status)"
+    while IFS= read -r line; do echo "    $line" >> "$RESULTS"; done < "$out"
+    while IFS= read -r line; do echo "    stderr: $line" >> "$RESULTS"; done < "$out.err"
+    return $status
+}
+# has_line <file> <pattern>: a line of the file matches the pattern (a glob) whole.
+has_line() {
+    local line
+    while IFS= read -r line; do
+        # shellcheck disable=SC2053 # the pattern is a glob
+        [[ $line == $2 ]] && return 0
+    done < "$1"
+    return 1
+}
+# has_lines <file> <pattern...>: a matching line for every pattern.
+has_lines() {
+    local file=$1 pattern
+    shift
+    for pattern; do has_line "$file" "$pattern" || return 1; done
+}
+lacks_line() { ! has_line "$@"; }
+# block_run_ended <status> <file>: completed with its closing entries, or refused because the
+# block could not be had.
+block_run_ended() {
+    if [ "$1" = 0 ]; then
+        has_line "$2" "Optimisation finished: *" && has_line "$2" "Freed [0-9]* MB *"
+    else
+        [ "$1" = 1 ] && has_line "$2" "The memory block could not be reserved."
+    fi
+}
+# number_in <file> <regular expression with one group>: the digits of that group in the first
+# line that matches (a number without its separators), -1 without one.
+number_in() {
+    local line
+    while IFS= read -r line; do
+        [[ $line =~ $2 ]] && { echo "${BASH_REMATCH[1]//[!0-9]/}"; return; }
+    done < "$1"
+    echo -1
+}
+
 run_tests() {
-    local out=/run/out
+    local out=/run/out ran=/run/tavlin.out status total freed
+    set_up_program
     # The pressure: this kernel is built without pressure stall information.
     as_user "$APPS/driver.scope" "$DRIVER" report > $out
     check "report: figures of the guest" [ "$(value total $out)" -gt 0 ]
     check "report: no pressure where the kernel has none" [ "$(value pressure $out)" = none ]
+
+    # Tavlin's status: the figures' rows, the total the platform reports, and no pressure row.
+    total=$(value total $out)
+    run_tavlin $ran --status
+    status=$?
+    check "status: exit 0" [ $status = 0 ]
+    check "status: the rows of the figures" has_lines $ran "Total physical memory: [0-9]* Bytes" \
+        "Memory load: [0-9]* %" "Available memory: [0-9]* %" \
+        "Available physical memory: [0-9]* Bytes" "Total paging file: [0-9]* Bytes" \
+        "Level: @(emergency|between the levels|optimal)"
+    check "status: the total of the guest" \
+        [ "$(number_in $ran '^Total physical memory: ([0-9,. ]+) Bytes$')" = "$total" ]
+    check "status: no pressure row where the kernel has none" lacks_line $ran "Memory pressure:*"
 
     # The choice: the user's manager, the highest group the user may write.
     as_user "$APPS/driver.scope" "$DRIVER" choose > $out
@@ -157,8 +232,54 @@ run_tests() {
     check "no swap: no other error" [ "$(value error $out)" = none ]
     check "no swap: less than asked completed" [ "$(value completed $out)" -lt $((80 * 1048576)) ]
     check "no swap: the hog lives" hog_lives
-    stop_hog
+    # Tavlin's run on the same hog's group, named: nothing there can be reclaimed, and the run
+    # is refused before the kernel is asked.
+    local hog_group=/user.slice/user-1000.slice/user@1000.service/app.slice/hog.scope
+    TAVLIN_RECLAIM_CGROUP=$hog_group run_tavlin $ran --free 40
+    status=$?
+    check "no swap: Tavlin refuses" [ $status = 1 ]
+    check "no swap: too little in the group" has_line $ran \
+        "The memory group does not hold that much to reclaim."
+    check "no swap: no way named" lacks_line $ran "Way: *"
+    check "no swap: the hog lives after Tavlin's run" hog_lives
     swapon /dev/ubda
+
+    # Swap, but the slice above the hog's group may hold 8 MB of it: Tavlin's estimate reads
+    # the named group's limit only, the kernel stops at the slice's (EAGAIN). The run completes
+    # with what the kernel freed.
+    echo 8M > "$APPS/memory.swap.max"
+    TAVLIN_RECLAIM_CGROUP=$hog_group run_tavlin $ran --free 40
+    status=$?
+    echo max > "$APPS/memory.swap.max"
+    check "swap limit: completed" [ $status = 0 ]
+    check "swap limit: the kernel's way, from the named group" has_line $ran \
+        "Way: the kernel reclaims memory from $hog_group"
+    freed=$(number_in $ran '^The kernel freed ([0-9,.]+) MB of the [0-9,.]+ MB asked for\.$')
+    check "swap limit: a partial reclaim, some MB of the 40" [ "$freed" -ge 1 -a "$freed" -lt 40 ]
+    check "swap limit: the closing entries" has_line $ran "Optimisation finished: *"
+    check "swap limit: the hog lives" hog_lives
+
+    # The same hog with all the swap it wants, and Tavlin's run of 40 MB beyond what is
+    # available in the group of its own choice: the kernel reclaims the 40 MB, most of it the
+    # hog's.
+    swap_before=$(bytes_of "$APPS/hog.scope/memory.swap.current")
+    run_tavlin $ran --free 40
+    status=$?
+    swapped=$(($(bytes_of "$APPS/hog.scope/memory.swap.current") - swap_before))
+    note "  hog swapped $(mib $swapped) MB"
+    check "free: completed" [ $status = 0 ]
+    check "free: the kernel's way, from the user's manager" has_line $ran \
+        "Way: the kernel reclaims memory from /user.slice/user-1000.slice/user@1000.service"
+    check "free: the log's opening and closing entries" has_lines $ran \
+        "Optimisation started: *" "Memory load before: [0-9]* %" \
+        "Optimisation finished: *" "Memory load after: [0-9]* %" \
+        "Freed [0-9]* MB · memory load [0-9]* % → [0-9]* %"
+    check "free: all of it, not partial" lacks_line $ran "The kernel freed *"
+    check "free: the hog's pages went to swap (30 MB at least)" [ $swapped -ge $((30 * 1048576)) ]
+    freed=$(number_in $ran '^Freed ([0-9,.]+) MB ')
+    check "free: the summary's MB freed (20 to 120)" [ "$freed" -ge 20 -a "$freed" -le 120 ]
+    check "free: the hog lives" hog_lives
+    stop_hog
 
     # memory.reclaim read-only at every level: no group, a run writes its block.
     find "$MANAGER" -name memory.reclaim -exec chmod 0444 {} +
@@ -167,6 +288,16 @@ run_tests() {
     TAVLIN_RECLAIM_CGROUP=/user.slice/user-1000.slice/user@1000.service \
         as_user "$APPS/driver.scope" "$DRIVER" choose > $out
     check "read-only memory.reclaim: not the named group either" [ "$(value group $out)" = none ]
+    # Tavlin's run: a block, completed or refused as a block may be. Its group may hold 64 MB,
+    # which Tavlin takes for all there is: a small block, written in seconds in this guest
+    # rather than half a minute for one of the whole guest's memory.
+    echo 64M > "$APPS/driver.scope/memory.max"
+    run_tavlin $ran --free 8
+    status=$?
+    check "read-only memory.reclaim: Tavlin writes a block" has_line $ran \
+        "Way: a memory block is written"
+    check "read-only memory.reclaim: not the kernel's way" lacks_line $ran "Way: the kernel *"
+    check "read-only memory.reclaim: the block's run ends" block_run_ended $status $ran
     find "$MANAGER" -name memory.reclaim -exec chmod 0644 {} +
 
     # No memory.reclaim at all: a group without the memory controller, as on kernels before
@@ -177,6 +308,17 @@ run_tests() {
     TAVLIN_RECLAIM_CGROUP=/plain.slice/leaf.scope \
         as_user "$CG/plain.slice/leaf.scope" "$DRIVER" choose > $out
     check "missing memory.reclaim: not when named" [ "$(value group $out)" = none ]
+
+    # The kernel's reclaim switched off in Tavlin's preferences: a block, though it could (in
+    # the same small group).
+    printf '[Optimisation]\r\nKernelReclaim=false\r\n' > $DATA/PREFERENCES.INI
+    run_tavlin $ran --free 8
+    status=$?
+    check "switched off: Tavlin writes a block" has_line $ran "Way: a memory block is written"
+    check "switched off: not the kernel's way" lacks_line $ran "Way: the kernel *"
+    check "switched off: the block's run ends" block_run_ended $status $ran
+    rm -f $DATA/PREFERENCES.INI
+    echo max > "$APPS/driver.scope/memory.max"
     note DONE
 }
 

@@ -15,8 +15,12 @@
 # writable hostfs, and powers the guest off. Everything the rig makes lies in one temporary
 # folder that it removes on every exit.
 #
+# The tests also run Tavlin itself in the guest (its --free and --status), with the English
+# language file of the source tree.
+#
 # Needs: linux.uml (user-mode-linux), mkswap, and the two programs built with the tests, named
-# by TAVLIN_RECLAIM_DRIVER and TAVLIN_UML_HOG. Exits 77 (skipped) without them.
+# by TAVLIN_RECLAIM_DRIVER and TAVLIN_UML_HOG; for the tests also the program, named by
+# TAVLIN_PROGRAM. Exits 77 (skipped) without them.
 set -u
 mode=${1:-test}
 megabytes=${2:-60}
@@ -30,11 +34,18 @@ for program in "${TAVLIN_RECLAIM_DRIVER:-}" "${TAVLIN_UML_HOG:-}"; do
     [ -x "$program" ] || skip "the driver and the hog must be built (TAVLIN_RECLAIM_DRIVER, TAVLIN_UML_HOG)"
 done
 case "$mode" in test | bench) ;; *) echo "usage: $0 test | bench [MB]" >&2; exit 2 ;; esac
+language="${TAVLIN_SOURCE_DIR:-$here/../../..}/lang/English/English.drv"
+if [ "$mode" = test ]; then
+    [ -x "${TAVLIN_PROGRAM:-}" ] || skip "the program must be built (TAVLIN_PROGRAM)"
+    [ -r "$language" ] || skip "the English language file is missing ($language)"
+fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tavlin-uml.XXXXXX") || exit 1
 guest_pid=
 cleanup() {
-    [ -n "$guest_pid" ] && kill -KILL "$guest_pid" 2> /dev/null
+    # timeout hands the signal on to the guest, and kills it if it outlives 10 s more; a
+    # SIGKILL would end timeout alone and leave the guest running.
+    [ -n "$guest_pid" ] && kill -TERM "$guest_pid" 2> /dev/null
     [ -n "$guest_pid" ] && wait "$guest_pid" 2> /dev/null
     rm -rf "$work"
 }
@@ -52,6 +63,8 @@ MODE=$mode
 MEGABYTES=$megabytes
 DRIVER=$TAVLIN_RECLAIM_DRIVER
 HOG=$TAVLIN_UML_HOG
+PROGRAM=${TAVLIN_PROGRAM:-}
+LANGUAGE_FILE=$language
 OUT=$work/out
 CONFIG
 
@@ -61,7 +74,7 @@ limit=240
 start=$(date +%s)
 # con0 is the console; the others go nowhere. Unknown "name=value" parameters reach init as
 # its environment. The guest powers itself off; the timeout ends one that hangs.
-timeout "$limit" "$uml" mem=256M rootfstype=hostfs rootflags=/ ro \
+timeout -k 10 "$limit" "$uml" mem=256M rootfstype=hostfs rootflags=/ ro \
     ubd0="$work/swap.img" umid="tavlin-$$" uml_dir="$work/uml" \
     con=null con0=null,fd:1 init="$here/guest.sh" tavlin_env="$work/guest.env" \
     < /dev/null > "$work/console.log" 2>&1 &
