@@ -74,14 +74,21 @@ for LANGUAGE in English Deutsch; do
     press_named "$(l 191)" || fail "$LANGUAGE: the chooser's cancel cannot be pressed"
     wait_until 10 window_shown '^Tavlin - ' || fail "$LANGUAGE: the main window did not come back"
 
-    # The graph, named by its panel, tells the load of its newest bar.
+    # The graph, named by its panel, tells the load of its newest bar, and the memory pressure
+    # where the kernel measures it.
     described=$(description_of "$(l 40)") || fail "$LANGUAGE: no graph named \"$(l 40)\""
-    [[ "$described" =~ ^"$(l 29)"\ [0-9]+\ %$ ]] ||
+    pressure=
+    head -c1 /proc/pressure/memory > /dev/null 2>&1 && pressure=", $(l 199) [0-9]+[.,][0-9]{2} %"
+    [[ "$described" =~ ^"$(l 29)"\ [0-9]+\ %$pressure$ ]] ||
         fail "$LANGUAGE: the graph's description is \"$described\""
+    # The load in the graph's description.
+    graph_load() {
+        [[ "$(description_of "$(l 40)")" =~ ^"$(l 29)"\ ([0-9]+)\ % ]] && echo "${BASH_REMATCH[1]}"
+    }
 
     if [ "$LANGUAGE" = English ]; then
         # Another program takes a twentieth of the memory: the load rises by about five.
-        before=$(description_of "$(l 40)" | grep -Eo '[0-9]+ %$' | cut -d' ' -f1)
+        before=$(graph_load)
         total_kib=$(awk '$1 == "MemTotal:" { print $2 }' /proc/meminfo)
         python3 -c 'import sys, time
 block = b"\x01" * (int(sys.argv[1]) * 1024)
@@ -89,7 +96,7 @@ time.sleep(120)' $((total_kib / 20)) &
         PIDS+=($!)
         rises() {
             local now
-            now=$(description_of "$(l 40)" | grep -Eo '[0-9]+ %$' | cut -d' ' -f1)
+            now=$(graph_load)
             [ -n "$now" ] && [ "$now" -ge $((before + 3)) ]
         }
         wait_until 20 rises || fail "the graph's description stayed at $(description_of "$(l 40)") (before: $before %)"
