@@ -47,6 +47,11 @@ bool groupedByThrees(const QString& text, const QLocale& locale) {
 
 } // namespace
 
+QString megabytesText(std::int64_t bytes) {
+    constexpr std::int64_t mb = 1048576;
+    return QLocale().toString(static_cast<qlonglong>((bytes + mb / 2) / mb));
+}
+
 QString formatMask(std::int64_t value) {
     if (value == 0)
         return {};

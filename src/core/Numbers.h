@@ -12,6 +12,10 @@ namespace tavlin {
 /// separator of the default locale, no leading zeros, and an empty text for 0.
 QString formatMask(std::int64_t value);
 
+/// Bytes in whole megabytes of 1,048,576 bytes, halves up, as a number of the default locale
+/// ("812", "1,024" in English). For bytes of 0 or more.
+QString megabytesText(std::int64_t bytes);
+
 /// Reads a text as a number in the default locale: surrounding blanks, leading zeros,
 /// a sign, group separators and decimals are accepted. Empty when the text is no number.
 std::optional<double> readNumber(const QString& text);

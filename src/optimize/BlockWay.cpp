@@ -3,7 +3,6 @@
 #include "MemoryServices.h"
 #include "Numbers.h"
 #include "RunPanel.h"
-#include "RunProgress.h"
 
 namespace tavlin {
 
@@ -15,13 +14,6 @@ BlockWay::BlockWay(MemoryServices& memory, std::int64_t granularity, std::int64_
 BlockWay::~BlockWay() = default;
 
 bool BlockWay::prepare(RunPanel& panel) {
-    panel.setLblPages(formatMask(m_granules));
-    panel.setLblBytesToFree(formatMask(m_granules * m_granularity));
-    panel.setLblCantFreeVisible(false);
-    panel.setProgressMax(progressCount(m_granules));
-    panel.setProgressVisible(true);
-    panel.setProgressValue(0);
-
     m_block = m_memory.reserveBlock(m_granules * m_granularity);
     if (!m_block)
         return false;

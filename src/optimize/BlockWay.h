@@ -27,6 +27,8 @@ public:
 
     std::optional<int> refusal() override { return std::nullopt; }
     Entry wayEntry() const override { return {WayLine, {}}; }
+    Plan plan() override { return {m_granules, m_granules * m_granularity}; }
+    /// Reserves the block and shows its address.
     bool prepare(RunPanel& panel) override;
     int refusedLine() const override { return NoMemoryLine; }
     void work(std::atomic<std::int64_t>& done) override;

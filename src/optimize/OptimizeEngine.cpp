@@ -9,7 +9,6 @@
 #include "Numbers.h"
 #include "ReclaimWay.h"
 #include "RunPanel.h"
-#include "RunProgress.h"
 #include "RunWay.h"
 #include "WorkThread.h"
 
@@ -18,10 +17,21 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <limits>
 #include <new>
 
 namespace tavlin {
+
+namespace {
+
+/// The progress bar counts in int; a run of more than INT_MAX steps (a block of terabytes)
+/// shows its progress capped there.
+int progressCount(std::int64_t count) {
+    return static_cast<int>(std::min<std::int64_t>(count, INT_MAX));
+}
+
+} // namespace
 
 static_assert(OptimizeEngine::KernelWayLine == ReclaimWay::WayLine &&
               OptimizeEngine::KernelPartialLine == ReclaimWay::PartialLine &&
@@ -83,10 +93,9 @@ QString OptimizeEngine::summary(const QString& pattern, const MemoryStatus& befo
                                 const MemoryStatus& after) {
     const std::int64_t gained = std::max<std::int64_t>(0, after.dwAvailPhys - before.dwAvailPhys);
     const QLocale locale;
-    return pattern.arg(
-        locale.toString(static_cast<qlonglong>((gained + BytesPerMB / 2) / BytesPerMB)),
-        locale.toString(static_cast<qlonglong>(before.dwMemoryLoad)),
-        locale.toString(static_cast<qlonglong>(after.dwMemoryLoad)));
+    return pattern.arg(megabytesText(gained),
+                       locale.toString(static_cast<qlonglong>(before.dwMemoryLoad)),
+                       locale.toString(static_cast<qlonglong>(after.dwMemoryLoad)));
 }
 
 void OptimizeEngine::enter(Phase phase) {
@@ -184,6 +193,13 @@ bool OptimizeEngine::run(Held& held, std::int64_t requestedBytes) {
     const RunWay::Entry way = held.way->wayEntry();
     if (m_language.lines().size() > way.line && !logEntry(way.line, way.arguments))
         return false;
+    const RunWay::Plan plan = held.way->plan();
+    m_panel.setLblPages(formatMask(plan.steps));
+    m_panel.setLblBytesToFree(formatMask(plan.bytes));
+    m_panel.setLblCantFreeVisible(false);
+    m_panel.setProgressMax(progressCount(plan.steps));
+    m_panel.setProgressVisible(true);
+    m_panel.setProgressValue(0);
     if (!held.way->prepare(m_panel))
         return refuse(held, held.way->refusedLine());
     m_window.repaintNow();

@@ -1,22 +1,10 @@
 #include "ReclaimWay.h"
 
 #include "Numbers.h"
-#include "RunPanel.h"
-#include "RunProgress.h"
 
-#include <QLocale>
+#include <algorithm>
 
 namespace tavlin {
-
-namespace {
-
-constexpr std::int64_t BytesPerMB = 1048576;
-
-QString wholeMB(std::int64_t bytes) {
-    return QLocale().toString(static_cast<qlonglong>((bytes + BytesPerMB / 2) / BytesPerMB));
-}
-
-} // namespace
 
 ReclaimWay::ReclaimWay(std::unique_ptr<KernelReclaim> reclaim, std::int64_t bytes)
     : m_reclaim(std::move(reclaim)), m_bytes(bytes) {}
@@ -32,16 +20,9 @@ RunWay::Entry ReclaimWay::wayEntry() const {
     return {WayLine, {QString::fromStdString(m_reclaim->group())}};
 }
 
-bool ReclaimWay::prepare(RunPanel& panel) {
+RunWay::Plan ReclaimWay::plan() {
     m_chunk = std::max<std::int64_t>(1, m_reclaim->chunkBytes(m_bytes));
-    const std::int64_t chunks = (m_bytes + m_chunk - 1) / m_chunk;
-    panel.setLblPages(formatMask(chunks));
-    panel.setLblBytesToFree(formatMask(m_bytes));
-    panel.setLblCantFreeVisible(false);
-    panel.setProgressMax(progressCount(chunks));
-    panel.setProgressVisible(true);
-    panel.setProgressValue(0);
-    return true;
+    return {(m_bytes + m_chunk - 1) / m_chunk, m_bytes};
 }
 
 void ReclaimWay::work(std::atomic<std::int64_t>& done) {
@@ -56,7 +37,7 @@ RunWay::Outcome ReclaimWay::outcome() {
         return {Outcome::Kind::Failed, std::nullopt};
     if (m_result.partial)
         return {Outcome::Kind::Completed,
-                Entry{PartialLine, {wholeMB(m_result.freed()), wholeMB(m_bytes)}}};
+                Entry{PartialLine, {megabytesText(m_result.freed()), megabytesText(m_bytes)}}};
     return {};
 }
 

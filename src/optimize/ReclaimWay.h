@@ -23,7 +23,9 @@ public:
     /// unreadable.
     std::optional<int> refusal() override;
     Entry wayEntry() const override;
-    bool prepare(RunPanel& panel) override;
+    /// Steps of the reclaim's chunks.
+    Plan plan() override;
+    bool prepare(RunPanel&) override { return true; }
     int refusedLine() const override { return TooLittleLine; }
     void work(std::atomic<std::int64_t>& done) override;
     /// Failed when the kernel refused a chunk for another reason than having no more to give;

@@ -47,8 +47,15 @@ public:
     virtual std::optional<int> refusal() = 0;
     /// The log entry that names the way, the last of the run's opening group.
     virtual Entry wayEntry() const = 0;
-    /// Shows the size on the panel, sets the progress bar's range and takes what the work
-    /// needs; false when that was refused (the run is refused with `refusedLine()`).
+    /// The size of the work, which the engine shows on the panel: its steps (the progress bar
+    /// counts them) and the bytes it frees.
+    struct Plan {
+        std::int64_t steps = 0;
+        std::int64_t bytes = 0;
+    };
+    virtual Plan plan() = 0;
+    /// After the plan is shown: takes what the work needs; false when that was refused (the
+    /// run is refused with `refusedLine()`).
     virtual bool prepare(RunPanel& panel) = 0;
     /// The line of a refused prepare().
     virtual int refusedLine() const = 0;
