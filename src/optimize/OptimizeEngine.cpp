@@ -264,7 +264,7 @@ std::unique_ptr<RunWay> OptimizeEngine::chooseWay(const Size& size) {
     if (m_state.preferences().kernelReclaim) {
         if (auto reclaim = m_memory.kernelReclaim()) {
             // What a block would push out: of its bytes, the available part was free already.
-            return std::make_unique<ReclaimWay>(std::move(reclaim),
+            return std::make_unique<ReclaimWay>(std::move(reclaim), m_memory,
                                                 size.bytes - m_sampler.status().dwAvailPhys);
         }
     }

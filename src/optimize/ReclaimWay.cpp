@@ -1,13 +1,15 @@
 #include "ReclaimWay.h"
 
+#include "MemoryServices.h"
 #include "Numbers.h"
 
 #include <algorithm>
 
 namespace tavlin {
 
-ReclaimWay::ReclaimWay(std::unique_ptr<KernelReclaim> reclaim, std::int64_t bytes)
-    : m_reclaim(std::move(reclaim)), m_bytes(bytes) {}
+ReclaimWay::ReclaimWay(std::unique_ptr<KernelReclaim> reclaim, MemoryServices& memory,
+                       std::int64_t bytes)
+    : m_reclaim(std::move(reclaim)), m_memory(memory), m_bytes(bytes) {}
 
 std::optional<int> ReclaimWay::refusal() {
     const auto reclaimable = m_reclaim->reclaimableBytes();
@@ -26,10 +28,14 @@ RunWay::Plan ReclaimWay::plan() {
 }
 
 void ReclaimWay::work(std::atomic<std::int64_t>& done) {
-    // The last chunk may be short: the bytes done count it as a whole one.
-    m_result = m_reclaim->reclaim(m_bytes, [&](std::int64_t bytes) {
-        done.store((bytes + m_chunk - 1) / m_chunk, std::memory_order_relaxed);
-    });
+    // The sampler's timer is held meanwhile, so the memory services are this thread's alone.
+    const std::int64_t steps = (m_bytes + m_chunk - 1) / m_chunk;
+    m_result = MeasuredReclaim::run(
+        *m_reclaim, [this] { return m_memory.globalMemoryStatus().dwAvailPhys; }, m_bytes,
+        [&](std::int64_t gained) {
+            // Whole chunks of the rise; the last one, which may be short, once it is all there.
+            done.store(gained >= m_bytes ? steps : gained / m_chunk, std::memory_order_relaxed);
+        });
 }
 
 RunWay::Outcome ReclaimWay::outcome() {
@@ -37,7 +43,9 @@ RunWay::Outcome ReclaimWay::outcome() {
         return {Outcome::Kind::Failed, std::nullopt};
     if (m_result.partial)
         return {Outcome::Kind::Completed,
-                Entry{PartialLine, {megabytesText(m_result.freed()), megabytesText(m_bytes)}}};
+                Entry{PartialLine,
+                      {megabytesText(std::max<std::int64_t>(0, m_result.gained)),
+                       megabytesText(m_bytes)}}};
     return {};
 }
 

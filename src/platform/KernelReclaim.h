@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -13,35 +12,10 @@ namespace tavlin {
 /// with cgroup version 2 (memory.reclaim, kernel 5.19 and later) where the user may write it;
 /// the services offer none elsewhere.
 ///
-/// Threads: made and asked for its figures on the GUI thread; reclaim() blocks while the kernel
-/// works and belongs on the run's thread. One thread at a time.
+/// Threads: made on the GUI thread; a run asks for its figures there and, while it reclaims, on
+/// its own thread, where reclaimChunk() belongs. One thread at a time.
 class KernelReclaim {
 public:
-    /// What a reclaim did. The kernel frees what it can in each chunk; a chunk it could not
-    /// complete ends the reclaim early.
-    struct Result {
-        std::int64_t requested = 0; ///< bytes asked for
-        /// Bytes of the chunks the kernel completed: it freed at least this much.
-        std::int64_t completedBytes = 0;
-        /// The group's memory.current before less after, bytes; nothing when unreadable. It
-        /// also counts what the kernel freed in a chunk it could not complete, and is lowered
-        /// by whatever the group's programs allocated meanwhile.
-        std::optional<std::int64_t> usageDrop;
-        /// The kernel could not reclaim a chunk's bytes (EAGAIN): there was not that much it
-        /// could take from the group. The chunks before it stand.
-        bool partial = false;
-        /// errno of a chunk that failed otherwise (EINTR, EBUSY, EINVAL …), or of the file's
-        /// open; 0 when none did.
-        int error = 0;
-
-        /// The bytes freed: the chunks completed, or the drop of the group's usage where that
-        /// is more (it counts what the kernel freed of a chunk it could not complete). Both are
-        /// what the kernel freed at least.
-        std::int64_t freed() const {
-            return usageDrop && *usageDrop > completedBytes ? *usageDrop : completedBytes;
-        }
-    };
-
     KernelReclaim() = default;
     KernelReclaim(const KernelReclaim&) = delete;
     KernelReclaim& operator=(const KernelReclaim&) = delete;
@@ -57,11 +31,11 @@ public:
     /// The size of one chunk of a reclaim of `bytes`: a whole number of pages, so that a run
     /// can show its progress chunk by chunk.
     virtual std::int64_t chunkBytes(std::int64_t bytes) const = 0;
-    /// Asks the kernel to reclaim `bytes` (> 0) from the group, chunk by chunk; after each
-    /// completed chunk `progress` gets the bytes of the chunks completed so far (called on the
-    /// calling thread). Returns what happened; never throws.
-    virtual Result reclaim(std::int64_t bytes,
-                           const std::function<void(std::int64_t done)>& progress) = 0;
+    /// Asks the kernel, in one write, to reclaim `bytes` (> 0) from the group: 0 when it did,
+    /// else the errno of the write (EAGAIN: it could not find that much to take; EINTR,
+    /// EBUSY, or that of the file's open when the group went away). Blocks while the kernel
+    /// works; never throws.
+    virtual int reclaimChunk(std::int64_t bytes) = 0;
 };
 
 } // namespace tavlin

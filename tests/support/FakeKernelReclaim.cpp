@@ -5,27 +5,25 @@
 
 namespace tavlin {
 
-KernelReclaim::Result
-FakeKernelReclaim::reclaim(std::int64_t bytes,
-                           const std::function<void(std::int64_t done)>& progress) {
+std::optional<std::int64_t> FakeKernelReclaim::reclaimableBytes() {
+    if (m_script.reclaimable)
+        return *m_script.reclaimable;
+    return m_script.cache + m_script.pages;
+}
+
+int FakeKernelReclaim::reclaimChunk(std::int64_t bytes) {
     m_requests.push_back(bytes);
-    Result result;
-    result.requested = bytes;
-    result.usageDrop = m_script.usageDrop;
-    while (result.completedBytes < bytes) {
-        const std::int64_t chunk = std::min(m_script.chunk, bytes - result.completedBytes);
-        if (result.completedBytes + chunk > m_script.kernelFrees) {
-            if (m_script.stopError == 0 || m_script.stopError == EAGAIN)
-                result.partial = true;
-            else
-                result.error = m_script.stopError;
-            break;
-        }
-        result.completedBytes += chunk;
-        if (progress)
-            progress(result.completedBytes);
-    }
-    return result;
+    if (bytes > m_script.failAfter - m_asked)
+        return m_script.failWith;
+    m_asked += bytes;
+    const std::int64_t fromCache = std::min(bytes, m_script.cache);
+    if (!m_script.cacheReturns)
+        m_script.cache -= fromCache;
+    const std::int64_t fromPages = std::min(bytes - fromCache, m_script.pages);
+    m_script.pages -= fromPages;
+    if (fromPages > 0)
+        m_status.dwAvailPhys += fromPages + m_script.extraPerChunk;
+    return fromCache + fromPages < bytes ? EAGAIN : 0;
 }
 
 } // namespace tavlin

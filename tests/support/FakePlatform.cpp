@@ -74,7 +74,7 @@ std::unique_ptr<KernelReclaim> FakeMemoryServices::kernelReclaim() {
     note("kernelReclaim");
     if (!m_reclaim)
         return nullptr;
-    return std::make_unique<FakeKernelReclaim>(*m_reclaim, m_reclaimRequests);
+    return std::make_unique<FakeKernelReclaim>(*m_reclaim, m_status, m_reclaimRequests);
 }
 
 bool FakeMemoryServices::commit(std::uintptr_t address) {

@@ -30,11 +30,12 @@ public:
     void setFailCommit(bool fail) { m_failCommit = fail; }
     /// Unbacked blocks get made-up addresses and writes into them are only recorded.
     void setBacked(bool backed) { m_backed = backed; }
-    /// kernelReclaim() offers a FakeKernelReclaim that follows `script`; none without one.
+    /// kernelReclaim() offers a FakeKernelReclaim that follows `script`, over the status that
+    /// globalMemoryStatus() reports; none without one.
     void setKernelReclaim(std::optional<FakeReclaimScript> script) {
         m_reclaim = std::move(script);
     }
-    /// The bytes of each reclaim asked of the offered reclaims, in order.
+    /// The bytes of each chunk asked of the offered reclaims, in order.
     const std::vector<std::int64_t>& reclaimRequests() const { return m_reclaimRequests; }
 
     /// One write into a block: its address there and its length.

@@ -23,7 +23,7 @@ std::optional<std::int64_t> readBytes(KernelFile& file) {
 
 // One write of the decimal byte count, which the kernel takes whole or fails: 0 or the errno.
 // A signal that arrives while the kernel reclaims ends the write with EINTR and stops the
-// kernel's work; what it freed shows in the usage.
+// kernel's work; what it freed shows in the memory figures.
 int writeChunk(int fd, std::int64_t bytes) {
     const std::string text = std::to_string(bytes);
     return ::write(fd, text.data(), text.size()) >= 0 ? 0 : errno;
@@ -82,26 +82,15 @@ std::int64_t LinuxKernelReclaim::chunkBytes(std::int64_t bytes) const {
     return reclaimChunkBytes(bytes, page > 0 ? page : 4096);
 }
 
-KernelReclaim::Result
-LinuxKernelReclaim::reclaim(std::int64_t bytes,
-                            const std::function<void(std::int64_t done)>& progress) {
-    const auto before = usage();
+int LinuxKernelReclaim::reclaimChunk(std::int64_t bytes) {
+    // Opened for each chunk: a group removed or made read-only meanwhile answers at once.
     const std::string path = m_group.folder + "/memory.reclaim";
     const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0) {
-        Result failed;
-        failed.requested = std::max<std::int64_t>(bytes, 0);
-        failed.error = errno;
-        return failed;
-    }
-    Result result = runReclaimChunks(
-        bytes, chunkBytes(bytes), [fd](std::int64_t chunk) { return writeChunk(fd, chunk); },
-        progress);
+    if (fd < 0)
+        return errno;
+    const int error = writeChunk(fd, bytes);
     ::close(fd);
-    const auto after = usage();
-    if (before && after)
-        result.usageDrop = *before - *after;
-    return result;
+    return error;
 }
 
 } // namespace tavlin

@@ -10,12 +10,12 @@
 namespace tavlin {
 
 /// The kernel's reclaim of one cgroup version 2 group: "<bytes>" written to its memory.reclaim
-/// chunk by chunk (ReclaimChunks), its figures from its memory.current, memory.stat and
+/// a chunk at a time (of reclaimChunkBytes), its figures from its memory.current, memory.stat and
 /// memory.swap.* and the machine's free swap from <proc>/meminfo.
 ///
 /// Error conventions: a memory.reclaim that can no longer be opened for writing (the group
-/// was removed, its permissions changed) gives a result with that errno and nothing reclaimed;
-/// unreadable figures give no reclaimable amount and no usage drop. Never throws.
+/// was removed, its permissions changed) answers a chunk with that errno; unreadable figures give
+/// no reclaimable amount and no usage drop. Never throws.
 class LinuxKernelReclaim final : public KernelReclaim {
 public:
     /// The reclaim of the group that chooseReclaimGroup chose for the process, over `procRoot`
@@ -30,8 +30,7 @@ public:
     std::string group() const override { return m_group.path; }
     std::optional<std::int64_t> reclaimableBytes() override;
     std::int64_t chunkBytes(std::int64_t bytes) const override;
-    Result reclaim(std::int64_t bytes,
-                   const std::function<void(std::int64_t done)>& progress) override;
+    int reclaimChunk(std::int64_t bytes) override;
 
     /// The group's memory.current in bytes; nothing when unreadable.
     std::optional<std::int64_t> usage();

@@ -1,7 +1,6 @@
 #include "ReclaimChunks.h"
 
 #include <algorithm>
-#include <cerrno>
 
 namespace tavlin {
 
@@ -13,30 +12,6 @@ std::int64_t reclaimChunkBytes(std::int64_t bytes, std::int64_t page) {
     const std::int64_t share = std::max(bytes / 20, std::min(kLeast, bytes));
     const std::int64_t pages = share / page + (share % page != 0 ? 1 : 0);
     return pages > INT64_MAX / page ? share : pages * page;
-}
-
-KernelReclaim::Result runReclaimChunks(std::int64_t bytes, std::int64_t chunk,
-                                       const ReclaimChunkWriter& write,
-                                       const std::function<void(std::int64_t)>& progress) {
-    KernelReclaim::Result result;
-    result.requested = std::max<std::int64_t>(bytes, 0);
-    chunk = std::max<std::int64_t>(chunk, 1);
-    while (result.completedBytes < result.requested) {
-        const std::int64_t now = std::min(chunk, result.requested - result.completedBytes);
-        const int error = write(now);
-        if (error == EAGAIN) {
-            result.partial = true;
-            break;
-        }
-        if (error != 0) {
-            result.error = error;
-            break;
-        }
-        result.completedBytes += now;
-        if (progress)
-            progress(result.completedBytes);
-    }
-    return result;
 }
 
 } // namespace tavlin

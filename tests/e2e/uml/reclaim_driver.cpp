@@ -12,6 +12,8 @@
 
 #include "LinuxMemoryServices.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -71,16 +73,25 @@ int reclaim(LinuxMemoryServices& services, std::int64_t bytes) {
     const auto reclaimable = reclaim->reclaimableBytes();
     std::printf("reclaimable=%lld\nchunk=%lld\n", reclaimable ? (long long)*reclaimable : -1LL,
                 (long long)reclaim->chunkBytes(bytes));
-    std::vector<std::int64_t> progress;
+    // The platform's chunks as they come, until the kernel answers otherwise than with 0.
+    const std::int64_t chunk = std::max<std::int64_t>(1, reclaim->chunkBytes(bytes));
+    std::int64_t completed = 0;
+    int chunks = 0;
+    int error = 0;
     const Stopwatch watch;
-    const KernelReclaim::Result result =
-        reclaim->reclaim(bytes, [&](std::int64_t done) { progress.push_back(done); });
+    while (completed < bytes) {
+        const std::int64_t now = std::min(chunk, bytes - completed);
+        error = reclaim->reclaimChunk(now);
+        if (error != 0)
+            break;
+        completed += now;
+        ++chunks;
+    }
     watch.print();
-    std::printf("chunks=%zu\nrequested=%lld\ncompleted=%lld\nusage_drop=%lld\npartial=%d\n"
-                "error=%s\nfreed=%lld\n",
-                progress.size(), (long long)result.requested, (long long)result.completedBytes,
-                result.usageDrop ? (long long)*result.usageDrop : -1LL, result.partial ? 1 : 0,
-                result.error ? std::strerror(result.error) : "none", (long long)result.freed());
+    std::printf("chunks=%d\nrequested=%lld\ncompleted=%lld\npartial=%d\nerror=%s\nfreed=%lld\n",
+                chunks, (long long)bytes, (long long)completed, error == EAGAIN ? 1 : 0,
+                error != 0 && error != EAGAIN ? std::strerror(error) : "none",
+                (long long)completed);
     return 0;
 }
 

@@ -15,6 +15,8 @@
 #include <stdexcept>
 #include <system_error>
 
+Q_DECLARE_METATYPE(tavlin::FakeReclaimScript)
+
 using namespace tavlin;
 using namespace tavlin::test;
 
@@ -595,72 +597,107 @@ private slots:
     }
 
     void wayOfTheRun_data() {
-        // 300 MB asked with 100 MB available: a block would push 200 MB out, and that is what
-        // the kernel is asked to reclaim, in chunks of 16 MB (13, the last one short).
+        // 300 MB asked with 100 MB available: a block would push 200 MB out, and the kernel is
+        // asked to reclaim until the available memory has risen by that much, in chunks of
+        // 16 MB (13 for 200 MB, the last one short). The work starts from 900 MB available.
         QTest::addColumn<bool>("preference");
         QTest::addColumn<bool>("offered");
-        QTest::addColumn<qint64>("reclaimable"); // -1: the group's figures are unreadable
-        QTest::addColumn<qint64>("kernelFrees");
-        QTest::addColumn<int>("stopError");
+        QTest::addColumn<FakeReclaimScript>("script");
         QTest::addColumn<int>("end");
         QTest::addColumn<QStringList>("entries"); // after the opening group's four
         QTest::addColumn<QList<qint64>>("requests");
         QTest::addColumn<int>("progressMax");
-        const qint64 all = std::numeric_limits<qint64>::max();
+        QTest::addColumn<int>("lastProgress"); // the last before the bar is cleared
+        QTest::addColumn<qint64>("gainedMB");  // what the kernel raised the available memory by
         const QString group = QStringLiteral("L205 /user.slice/user-1000.slice/user@1000.service");
         const auto completed = int(OptimizeEngine::End::Completed);
-        QTest::newRow("the kernel reclaims it all")
-            << true << true << 4096 * MB << all << 0 << completed
-            << QStringList{group, "L63", "L61", "L196"} << QList<qint64>{200 * MB} << 13;
-        QTest::newRow("the kernel frees part of it")
-            << true << true << 4096 * MB << 100 * MB << 0 << completed
-            << QStringList{group, "L207 96 of 200", "L63", "L61", "L196"} << QList<qint64>{200 * MB}
-            << 13;
+        const auto refused = int(OptimizeEngine::End::Refused);
+        const auto chunks = [](int n, qint64 size, QList<qint64> then = {}) {
+            QList<qint64> list(n, size);
+            return list + then;
+        };
+        const QStringList closing{"L63", "L61", "L196"};
+        FakeReclaimScript pages;
+        QTest::newRow("the programs' pages, until the available memory rose by 200 MB")
+            << true << true << pages << completed << QStringList{group} + closing
+            << chunks(13, 16 * MB) << 13 << 13 << 208LL;
+        FakeReclaimScript cache;
+        cache.cache = 100 * MB;
+        QTest::newRow("the cache first, which raises nothing, then the pages")
+            << true << true << cache << completed << QStringList{group} + closing
+            << chunks(19, 16 * MB) << 13 << 13 << 204LL;
+        FakeReclaimScript dry;
+        dry.pages = 100 * MB;
+        dry.reclaimable = std::optional<std::int64_t>(4096 * MB);
+        QTest::newRow("the kernel runs out of pages: EAGAIN without a rise ends it")
+            << true << true << dry << completed << QStringList{group, "L207 100 of 200"} + closing
+            << chunks(8, 16 * MB) << 13 << 6 << 100LL;
+        FakeReclaimScript empties;
+        empties.pages = 100 * MB;
+        empties.cache = 150 * MB;
+        QTest::newRow("the group runs dry: no chunk asks for more than it holds")
+            << true << true << empties << completed
+            << QStringList{group, "L207 100 of 200"} + closing << chunks(15, 16 * MB, {10 * MB})
+            << 13 << 6 << 100LL;
+        FakeReclaimScript returns;
+        returns.cache = 300 * MB;
+        returns.pages = 0;
+        returns.cacheReturns = true;
+        QTest::newRow("no rise at all: cache that comes back, asked for once over")
+            << true << true << returns << completed << QStringList{group, "L207 0 of 200"} + closing
+            << chunks(18, 16 * MB, {12 * MB}) << 13 << 0 << 0LL;
+        FakeReclaimScript more;
+        more.extraPerChunk = 100 * MB;
+        QTest::newRow("the available memory rises by more than the kernel was asked")
+            << true << true << more << completed << QStringList{group} + closing
+            << chunks(2, 16 * MB) << 13 << 13 << 232LL;
+        FakeReclaimScript exactly;
+        exactly.reclaimable = std::optional<std::int64_t>(200 * MB);
         QTest::newRow("the group holds exactly the amount")
-            << true << true << 200 * MB << all << 0 << completed
-            << QStringList{group, "L63", "L61", "L196"} << QList<qint64>{200 * MB} << 13;
+            << true << true << exactly << completed << QStringList{group} + closing
+            << chunks(12, 16 * MB, {8 * MB}) << 13 << 13 << 200LL;
+        FakeReclaimScript less;
+        less.reclaimable = std::optional<std::int64_t>(200 * MB - 1);
         QTest::newRow("the group holds less than the amount")
-            << true << true << 200 * MB - 1 << all << 0 << int(OptimizeEngine::End::Refused)
-            << QStringList{"L208"} << QList<qint64>{} << 0;
+            << true << true << less << refused << QStringList{"L208"} << QList<qint64>{} << 0 << 0
+            << 0LL;
+        FakeReclaimScript unreadable;
+        unreadable.reclaimable = std::optional<std::int64_t>();
         QTest::newRow("the group's figures are unreadable")
-            << true << true << -1LL << all << 0 << int(OptimizeEngine::End::Refused)
-            << QStringList{"L208"} << QList<qint64>{} << 0;
+            << true << true << unreadable << refused << QStringList{"L208"} << QList<qint64>{} << 0
+            << 0 << 0LL;
+        FakeReclaimScript fails;
+        fails.failAfter = 64 * MB;
+        fails.failWith = EBUSY;
         QTest::newRow("the kernel fails a chunk")
-            << true << true << 4096 * MB << 64 * MB << int(EBUSY)
-            << int(OptimizeEngine::End::Failed) << QStringList{group} << QList<qint64>{200 * MB}
-            << 13;
+            << true << true << fails << int(OptimizeEngine::End::Failed) << QStringList{group}
+            << chunks(5, 16 * MB) << 13 << 4 << 64LL;
         QTest::newRow("no reclaim offered: a block")
-            << true << false << 0LL << 0LL << 0 << completed
-            << QStringList{"L206", "L63", "L61", "L196"} << QList<qint64>{} << 4800;
+            << true << false << pages << completed << QStringList{"L206"} + closing
+            << QList<qint64>{} << 4800 << 4800 << 0LL;
         QTest::newRow("the preference off: a block though the kernel offers")
-            << false << true << 4096 * MB << all << 0 << completed
-            << QStringList{"L206", "L63", "L61", "L196"} << QList<qint64>{} << 4800;
+            << false << true << pages << completed << QStringList{"L206"} + closing
+            << QList<qint64>{} << 4800 << 4800 << 0LL;
     }
     void wayOfTheRun() {
         QFETCH(bool, preference);
         QFETCH(bool, offered);
-        QFETCH(qint64, reclaimable);
-        QFETCH(qint64, kernelFrees);
-        QFETCH(int, stopError);
+        QFETCH(FakeReclaimScript, script);
         QFETCH(int, end);
         QFETCH(QStringList, entries);
         QFETCH(QList<qint64>, requests);
         QFETCH(int, progressMax);
+        QFETCH(int, lastProgress);
+        QFETCH(qint64, gainedMB);
         RunHarness h;
         h.fake.setBacked(false);
         Preferences preferences;
         preferences.kernelReclaim = preference;
         h.state.setPreferences(preferences);
-        if (offered) {
-            FakeReclaimScript script;
-            script.reclaimable =
-                reclaimable < 0 ? std::nullopt : std::optional<std::int64_t>(reclaimable);
-            script.kernelFrees = kernelFrees;
-            script.stopError = stopError;
+        if (offered)
             h.fake.setKernelReclaim(script);
-        }
         h.sample(57, 100 * MB);
-        // What the closing sample finds.
+        // What the work starts from, and the closing sample finds with what the kernel freed.
         h.setStatus(40, 900 * MB);
         h.state.setTxtMB(QStringLiteral("300"));
         h.state.TrayOptimize = QStringLiteral("1");
@@ -693,11 +730,12 @@ private slots:
         QCOMPARE(h.callsOf("reserve"),
                  kernel || end != int(OptimizeEngine::End::Completed) ? 0 : 1);
         if (end == int(OptimizeEngine::End::Completed)) {
-            QCOMPARE(h.engine.lastRun().message, QStringLiteral("L196 800 MB, 57 % -> 40 %"));
+            QCOMPARE(
+                h.engine.lastRun().message,
+                QStringLiteral("L196 %1 MB, 57 % -> 40 %").arg(QLocale().toString(800 + gainedMB)));
             QCOMPARE(h.panel.progressMax(), progressMax);
-            QVERIFY(progress.size() >= 3);
-            QCOMPARE(progress.at(progress.size() - 2).at(0).toInt(),
-                     kernel && kernelFrees < 200 * MB ? int(kernelFrees / (16 * MB)) : progressMax);
+            QVERIFY(progress.size() >= 2);
+            QCOMPARE(progress.at(progress.size() - 2).at(0).toInt(), lastProgress);
             QCOMPARE(progress.last().at(0).toInt(), 0);
             QCOMPARE(h.state.TrayOptimize, QStringLiteral("0"));
             QVERIFY(!h.panel.lblCantFreeVisible());

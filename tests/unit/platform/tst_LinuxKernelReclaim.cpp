@@ -128,23 +128,15 @@ void TestLinuxKernelReclaim::chunksWrittenToTheGroup() {
     QVERIFY(dir.isValid());
     QVERIFY(copyTree(::tree("reclaim-user-session"), dir.path()));
     LinuxKernelReclaim reclaim = managerIn(dir.path());
-    QList<qint64> progress;
 
-    // 40 MiB in chunks of 16 MiB: each chunk is one write of its decimal byte count.
+    // 40 MiB in chunks of 16 MiB; each chunk is one write of its decimal byte count.
     QCOMPARE(reclaim.chunkBytes(40 * MiB), 16 * MiB);
-    const auto result =
-        reclaim.reclaim(40 * MiB, [&](std::int64_t done) { progress.append(done); });
-
-    QCOMPARE(tavlin::test::readFile(dir.path() + "/sys/fs/cgroup" + kManager + "/memory.reclaim"),
-             QByteArray("16777216167772168388608"));
-    QCOMPARE(progress, (QList<qint64>{16 * MiB, 32 * MiB, 40 * MiB}));
-    QCOMPARE(result.requested, 40 * MiB);
-    QCOMPARE(result.completedBytes, 40 * MiB);
-    QVERIFY(!result.partial);
-    QCOMPARE(result.error, 0);
-    // The tree's usage does not move.
-    QCOMPARE(result.usageDrop, std::optional<std::int64_t>(0));
-    QCOMPARE(result.freed(), 40 * MiB);
+    const QString file = dir.path() + "/sys/fs/cgroup" + kManager + "/memory.reclaim";
+    for (const qint64 chunk : {16 * MiB, 8 * MiB}) {
+        QCOMPARE(reclaim.reclaimChunk(chunk), 0);
+        QCOMPARE(tavlin::test::readFile(file), QByteArray::number(chunk));
+        QVERIFY(QFile::resize(file, 0));
+    }
 }
 
 void TestLinuxKernelReclaim::groupThatCannotBeWritten() {
@@ -154,14 +146,8 @@ void TestLinuxKernelReclaim::groupThatCannotBeWritten() {
     QVERIFY(copyTree(::tree("reclaim-user-session"), dir.path()));
     QVERIFY(QFile::remove(dir.path() + "/sys/fs/cgroup" + kManager + "/memory.reclaim"));
     LinuxKernelReclaim reclaim = managerIn(dir.path());
-    bool progressed = false;
 
-    const auto result = reclaim.reclaim(40 * MiB, [&](std::int64_t) { progressed = true; });
-
-    QCOMPARE(result.error, ENOENT);
-    QCOMPARE(result.completedBytes, 0LL);
-    QCOMPARE(result.freed(), 0LL);
-    QVERIFY(!progressed);
+    QCOMPARE(reclaim.reclaimChunk(40 * MiB), ENOENT);
 }
 
 void TestLinuxKernelReclaim::servicesOfferTheNamedGroup_data() {
