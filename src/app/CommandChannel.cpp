@@ -190,15 +190,23 @@ void CommandServer::accept() {
                 socket->disconnectFromServer();
                 return;
             }
-            // The socket may be gone when the run ends: the caller gave up.
+            // The socket may be gone when the run ends: the caller gave up (Ctrl+C, timeout),
+            // and the socket was deleted meanwhile.
             QPointer<QLocalSocket> caller(socket);
-            m_handler(mb, [caller](const QStringList& entries, int exitStatus) {
-                if (!caller)
-                    return;
-                caller->write(answerBytes(entries, exitStatus));
-                caller->flush();
-                caller->disconnectFromServer();
-            });
+            // Queued: the run must not run inside the socket's own signal, which it could
+            // not return into once the socket is gone.
+            QMetaObject::invokeMethod(
+                this,
+                [this, mb, caller] {
+                    m_handler(mb, [caller](const QStringList& entries, int exitStatus) {
+                        if (!caller)
+                            return;
+                        caller->write(answerBytes(entries, exitStatus));
+                        caller->flush();
+                        caller->disconnectFromServer();
+                    });
+                },
+                Qt::QueuedConnection);
         });
     }
 #endif
