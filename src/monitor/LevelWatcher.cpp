@@ -6,6 +6,9 @@
 #include "MemorySampler.h"
 #include "Numbers.h"
 
+#include <QLocale>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 
@@ -48,14 +51,27 @@ void LevelWatcher::noteLevel(int flag, int logLine) {
 }
 
 void LevelWatcher::requestEmergencyRun() {
-    // A run that the system refused is refused again at once while nothing changes (on a
-    // machine without swap, every one): each would log its group and flash the busy pointer on
-    // every changed row. So after a refusal or failure the watcher waits before it asks again.
-    if (m_pausedUntil && m_clock() < *m_pausedUntil)
+    // A run that did not help does not help the next time either while nothing changes (on a
+    // machine without swap every block is refused; much file cache leaves the kernel nothing
+    // the user would see): each would log its group, flash the busy pointer and notify. So the
+    // watcher waits before it asks again, longer each time, until a run helps. The level
+    // leaving the emergency state and coming back ends no wait: a load that hovers at the
+    // level would otherwise ask at every return.
+    const std::int64_t now = m_clock();
+    if (m_wait > 0 && now < m_waitUntil)
         return;
-    m_pausedUntil.reset();
-    if (!m_request())
-        m_pausedUntil = m_clock() + RefusalPauseMs;
+    const std::optional<bool> helped = m_request();
+    if (!helped)
+        return;
+    if (*helped) {
+        m_wait = 0;
+        return;
+    }
+    m_wait = m_wait > 0 ? std::min(2 * m_wait, LongestWaitMs) : FirstWaitMs;
+    m_waitUntil = now + m_wait;
+    if (m_language.lines().size() > WaitLine)
+        m_log.append(m_language.LineText(WaitLine).arg(
+            QLocale().toString(static_cast<qlonglong>(m_wait / 1000))));
 }
 
 void LevelWatcher::startAutomaticRuns() {
@@ -84,13 +100,10 @@ void LevelWatcher::evaluate() {
         if (m_state.LevelFlag != AppState::Emergency)
             noteLevel(AppState::Emergency, 64);
     } else if (level == AppState::Optimal) {
-        // The level has left the emergency state: its next return may ask again at once.
-        m_pausedUntil.reset();
         m_tray.IconPicture(TrayPicture::Green);
         if (m_state.LevelFlag != AppState::Optimal)
             noteLevel(AppState::Optimal, 65);
     } else {
-        m_pausedUntil.reset();
         m_tray.IconPicture(TrayPicture::Yellow);
         if (m_state.LevelFlag != AppState::Between)
             noteLevel(AppState::Between, -1);

@@ -30,21 +30,24 @@ class MemorySampler;
 class LevelWatcher : public QObject {
     Q_OBJECT
 public:
-    /// Asks for an emergency run and handles its own failures; returns false when the run it
-    /// started was refused or failed, true when it completed or no run was started.
-    using EmergencyRequest = std::function<bool()>;
+    /// Asks for an emergency run and handles its own failures; returns whether the run it
+    /// started helped (see OptimizeEngine::Record::helped), nothing when no run was made.
+    using EmergencyRequest = std::function<std::optional<bool>()>;
     /// A monotonic clock in milliseconds.
     using Clock = std::function<std::int64_t()>;
-    /// After an emergency run that was refused or failed, no emergency run is asked for during
-    /// this many milliseconds, or until the level has left the emergency state and come back.
-    static constexpr std::int64_t RefusalPauseMs = 30000;
+    /// After an automatic run that did not help, the next one waits this long; each further
+    /// one that does not help doubles the wait, up to LongestWaitMs. A run that helps ends it.
+    static constexpr std::int64_t FirstWaitMs = 30000;
+    static constexpr std::int64_t LongestWaitMs = 15 * 60000;
+    /// "The automatic run freed too little: the next one waits %1 s."
+    static constexpr int WaitLine = 209;
 
     LevelWatcher(AppState& state, MemorySampler& sampler, ActivityLog& log, LanguageTable& language,
                  TrayPort& tray, QObject* parent = nullptr);
 
     /// The emergency optimisation request.
     void setEmergencyRequest(EmergencyRequest request) { m_request = std::move(request); }
-    /// The clock of the pause after a refused emergency run; a steady clock by default.
+    /// The clock of the wait between automatic runs; a steady clock by default.
     void setClock(Clock clock) { m_clock = std::move(clock); }
 
     /// One evaluation of the levels, on the sampler's last sample.
@@ -52,6 +55,9 @@ public:
     /// From now on the emergency branch may ask for runs. Evaluates at once when a sample is at
     /// hand, so that the level found at start-up is judged by the saved options.
     void startAutomaticRuns();
+    /// True from an automatic run that did not help until one that helps: automatic runs are
+    /// spaced out, and they notify once in all that time.
+    bool waiting() const { return m_wait > 0; }
     /// Value of the free-memory bar, 0 to 100 when row 0 holds a load.
     int ProgressBar2() const { return m_freePercent; }
 
@@ -66,7 +72,7 @@ private:
     /// True when the level is empty or the free percentage is on its side of it.
     static bool reached(const std::optional<int>& level, int freePercent, bool atOrBelow);
     void noteLevel(int flag, int logLine);
-    /// The emergency request, unless a refused or failed one asks for a pause.
+    /// The emergency request, unless the runs before it did not help and their wait lasts.
     void requestEmergencyRun();
 
     AppState& m_state;
@@ -78,9 +84,10 @@ private:
     Clock m_clock;
     int m_freePercent = 0;
     bool m_automaticRuns = false;
-    /// Set when an emergency run was refused or failed: the clock time before which no
-    /// further one is asked for while the level stays at emergency.
-    std::optional<std::int64_t> m_pausedUntil;
+    /// The wait after the last automatic run, milliseconds; 0 after one that helped.
+    std::int64_t m_wait = 0;
+    /// The clock time before which no automatic run is asked for.
+    std::int64_t m_waitUntil = 0;
 };
 
 } // namespace tavlin

@@ -89,6 +89,13 @@ OptimizeEngine::End OptimizeEngine::sizeUnreadable(Origin origin) {
     return runFrom(origin, [](Held&) { return false; });
 }
 
+bool OptimizeEngine::Record::helped() const {
+    if (end != End::Completed)
+        return false;
+    const std::int64_t gained = after.dwAvailPhys - before.dwAvailPhys;
+    return gained >= std::min<std::int64_t>(std::max<std::int64_t>(asked, 0) / 4, 16 * BytesPerMB);
+}
+
 QString OptimizeEngine::summary(const QString& pattern, const MemoryStatus& before,
                                 const MemoryStatus& after) {
     const std::int64_t gained = std::max<std::int64_t>(0, after.dwAvailPhys - before.dwAvailPhys);
@@ -186,6 +193,7 @@ bool OptimizeEngine::run(Held& held, std::int64_t requestedBytes) {
     // Strictly larger than what is free: only then does writing it push other pages out.
     if (size->bytes <= m_sampler.status().dwAvailPhys)
         return refuse(held, NotLargerLine);
+    m_current.asked = size->bytes - m_sampler.status().dwAvailPhys;
     held.way = chooseWay(*size);
     if (const auto refusal = held.way->refusal())
         return refuse(held, *refusal);

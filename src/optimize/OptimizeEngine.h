@@ -95,6 +95,14 @@ public:
         QString message;
         MemoryStatus before; ///< the sample the run started from
         MemoryStatus after;  ///< its closing sample; for a refused run the same as before
+        /// What the run set out to free: its size less the memory available at its start
+        /// (what a block pushes out); 0 for a run refused before its size was known.
+        std::int64_t asked = 0;
+
+        /// Whether the run made a difference the user sees: it completed and raised the
+        /// available memory by a quarter of what it asked at least, or by 16 MB, whichever is
+        /// less.
+        bool helped() const;
     };
 
     /// Where the run is in its life.

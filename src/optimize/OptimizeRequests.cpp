@@ -99,6 +99,12 @@ bool OptimizeRequests::FreeMemory() {
     return asked;
 }
 
+std::optional<bool> OptimizeRequests::emergencyRun() {
+    if (!FreeMemory())
+        return std::nullopt;
+    return m_engine.lastRun().helped();
+}
+
 bool OptimizeRequests::Combo1_Click(int index) {
     if (index < 0 || index >= m_panel.Combo1().size())
         return false;

@@ -48,6 +48,9 @@ public:
     /// (the engine turns the request away: the closing sample of a run asks again from inside
     /// it).
     bool FreeMemory();
+    /// The level watcher's request (LevelWatcher::EmergencyRequest): FreeMemory, then whether
+    /// the run it made helped (OptimizeEngine::Record::helped); nothing when it made none.
+    std::optional<bool> emergencyRun();
     /// A pick of entry `index` of the size list: the list shows the entry as selected, txtMB =
     /// available MB + the entry, then a run; the graph timer keeps running. False, with no run
     /// and the selection unchanged, for an index outside the list; false, with no run, before

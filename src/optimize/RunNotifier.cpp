@@ -33,7 +33,11 @@ std::optional<RunNotifier::Notice> RunNotifier::noticeFor(const OptimizeEngine::
 void RunNotifier::runEnded() {
     if (m_state.preferences().quietNotifications)
         return;
-    if (const auto notice = noticeFor(m_engine.lastRun(), m_language))
+    // Emitted before the watcher hears how its run went: a wait that lasts already notified.
+    const OptimizeEngine::Record& run = m_engine.lastRun();
+    if (run.origin == OptimizeEngine::Origin::Watcher && m_waiting && m_waiting() && !run.helped())
+        return;
+    if (const auto notice = noticeFor(run, m_language))
         m_notifications.notify(notice->title, notice->text, notice->warning);
 }
 

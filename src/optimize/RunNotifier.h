@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace tavlin {
@@ -17,7 +18,8 @@ class NotificationPort;
 /// with its summary ("Freed 812 MB · memory load 80 % → 45 %"), a refused one with the
 /// refusal's text when it was asked for away from the window (the tray, the level watcher,
 /// the command line); the Go button and the size list show their refusals on the panel
-/// already. Nothing while the quiet option is on, and nothing for the failure exit.
+/// already. Nothing while the quiet option is on, nothing for the failure exit, and one notice
+/// for the automatic runs that do not help in a row.
 class RunNotifier : public QObject {
     Q_OBJECT
 public:
@@ -33,6 +35,10 @@ public:
     RunNotifier(OptimizeEngine& engine, const AppState& state, LanguageTable& language,
                 NotificationPort& notifications, QObject* parent = nullptr);
 
+    /// True while the level watcher spaces its automatic runs out because they did not help:
+    /// its runs that do not help then tell nothing, so that a wait notifies once.
+    void setAutomaticRunsWaiting(std::function<bool()> waiting) { m_waiting = std::move(waiting); }
+
     /// The notice for `run`, or none.
     static std::optional<Notice> noticeFor(const OptimizeEngine::Record& run,
                                            LanguageTable& language);
@@ -44,6 +50,7 @@ private:
     const AppState& m_state;
     LanguageTable& m_language;
     NotificationPort& m_notifications;
+    std::function<bool()> m_waiting;
 };
 
 } // namespace tavlin

@@ -43,11 +43,11 @@ TavlinApp::TavlinApp(Platform platform, MessageBoxes& messages, ProcessControl& 
     m_requests = std::make_unique<OptimizeRequests>(m_state, m_sampler, m_runPanel, *m_engine,
                                                     *m_mainPort, timerGraph);
     // A failed emergency request is dropped; the evaluation that made it goes on. A run that it
-    // started and that was refused or failed makes the watcher pause its requests.
-    m_watcher.setEmergencyRequest([this] {
-        return !m_requests->FreeMemory() || m_engine->lastEnd() == OptimizeEngine::End::Completed;
-    });
+    // started and that did not help makes the watcher wait before the next, and the automatic
+    // runs of that wait notify once.
+    m_watcher.setEmergencyRequest([this] { return m_requests->emergencyRun(); });
     m_notifier = std::make_unique<RunNotifier>(*m_engine, m_state, m_language, m_tray);
+    m_notifier->setAutomaticRunsWaiting([this] { return m_watcher.waiting(); });
 
     // With the option on, the icon writes the load of every sample on the level's colour.
     const auto showLoad = [this] {

@@ -113,7 +113,7 @@ struct RunHarness {
     /// a short table lacks the lines from lineCount on. The graph timer starts running, as in
     /// the program. With `system` given, the run works on those services instead of the fake
     /// (and the granularity is theirs).
-    explicit RunHarness(int lineCount = 209, std::int64_t granularity = 65536,
+    explicit RunHarness(int lineCount = 210, std::int64_t granularity = 65536,
                         MemoryServices* system = nullptr)
         : memory(system ? *system : static_cast<MemoryServices&>(fake), journal) {
         window.journal = &journal;
@@ -155,9 +155,7 @@ struct RunHarness {
     LevelWatcher& attachWatcher() {
         watcher = std::make_unique<LevelWatcher>(state, sampler, log, language, tray);
         watcher->startAutomaticRuns();
-        watcher->setEmergencyRequest([this] {
-            return !requests.FreeMemory() || engine.lastEnd() == OptimizeEngine::End::Completed;
-        });
+        watcher->setEmergencyRequest([this] { return requests.emergencyRun(); });
         return *watcher;
     }
 

@@ -152,21 +152,26 @@ private slots:
         fake.setStatus(statusWithLoad(75));
         Program p(std::move(memory));
         const std::size_t callsAtLoad = fake.memoryCalls().size();
-        // The samples lie 30 s apart, so that the pause after each refused emergency run has
-        // ended when the next sample comes.
+        // The samples lie 15 minutes apart, so that the wait after each refused emergency run
+        // has ended when the next sample comes.
         const qint64 start = std::chrono::duration_cast<std::chrono::milliseconds>(
                                  std::chrono::steady_clock::now().time_since_epoch())
                                  .count();
         qint64 now = start;
         p.app->watcher().setClock([&now] { return now; });
 
+        // Each refusal makes the next automatic run wait twice as long as the one before: the
+        // run at start-up was the first.
         QStringList expected;
+        std::int64_t wait = LevelWatcher::FirstWaitMs;
         for (int load : {76, 77, 78}) {
-            now += LevelWatcher::RefusalPauseMs;
+            now += LevelWatcher::LongestWaitMs;
             fake.setStatus(statusWithLoad(load));
             p.tick();
             QCOMPARE(DetailsPanel::rowText(p.app->sampler(), 0), QString::number(load));
-            expected << Program::refusedRun(QString::number(load), "104,857,600 Bytes");
+            wait *= 2;
+            expected << Program::refusedRun(QString::number(load), "104,857,600 Bytes")
+                     << QStringLiteral("L209 %1").arg(wait / 1000);
         }
 
         QCOMPARE(p.entriesAfterHeader(), expected);
@@ -209,19 +214,20 @@ private slots:
         journal.clear();
 
         // Rows 2 and 4 change, and each change runs the level watcher: the first asks and its
-        // run is refused; the second finds the requests paused. The sample comes when the
-        // pause after the refusal at start-up has ended.
+        // run is refused; the second finds the requests waiting. The sample comes when the
+        // wait after the refusal at start-up has ended.
         qint64 now = std::chrono::duration_cast<std::chrono::milliseconds>(
                          std::chrono::steady_clock::now().time_since_epoch())
                          .count() +
-                     LevelWatcher::RefusalPauseMs;
+                     LevelWatcher::FirstWaitMs;
         p.app->watcher().setClock([&now] { return now; });
         QVERIFY(tree.setMeminfo("MemAvailable", 286720));
         p.tick();
         QCOMPARE(DetailsPanel::rowText(p.app->sampler(), 2), QStringLiteral("293,601,280 Bytes"));
 
         QCOMPARE(memoryCalls(journal), QStringList({"Reserve", "Commit", "Release"}));
-        QCOMPARE(p.entriesAfterHeader(), Program::refusedRun("86", "293,601,280 Bytes"));
+        QCOMPARE(p.entriesAfterHeader(), Program::refusedRun("86", "293,601,280 Bytes")
+                                             << QStringLiteral("L209 60"));
         QVERIFY(p.messages.boxes.empty());
         QVERIFY(p.stillSampling());
     }

@@ -1,4 +1,5 @@
 #include "RunHarness.h"
+#include "RunNotifier.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -10,7 +11,7 @@ Q_DECLARE_METATYPE(tavlin::TrayPicture)
 
 namespace {
 const QString kBlank = QStringLiteral("   ");
-constexpr std::int64_t RefusalPause = LevelWatcher::RefusalPauseMs;
+constexpr std::int64_t FirstWait = LevelWatcher::FirstWaitMs;
 
 /// A level as its field holds it: a number, or none for an empty field.
 std::optional<int> setting(const QString& text) {
@@ -285,13 +286,15 @@ private slots:
         QCOMPARE(h.callsOf("reserve"), 1);
         QCOMPARE(h.state.txtMB(), QStringLiteral("356"));
         const QStringList& log = h.log.entries();
-        QCOMPARE(log.size(), 10);
+        QCOMPARE(log.size(), 11);
         QCOMPARE(log.at(4), QStringLiteral("L206"));
         QCOMPARE(log.at(5), kBlank);
         QVERIFY(log.at(6).startsWith(QLatin1String("L64 ")));
         QVERIFY(log.at(7).startsWith(QLatin1String("L63 ")));
         QCOMPARE(log.at(8), QStringLiteral("L61 80 %"));
         QVERIFY(log.at(9).startsWith(QLatin1String("L196 ")));
+        // The run lost memory: the next automatic one waits.
+        QCOMPARE(log.at(10), QStringLiteral("L209 30"));
         QCOMPARE(h.state.LevelFlag, int(AppState::Emergency));
         QVERIFY(!h.engine.running());
         QVERIFY(h.timerGraph.isActive());
@@ -299,7 +302,7 @@ private slots:
     void refusedEmergencyRunsPause_data() {
         QTest::addColumn<int>("check1");
         QTest::addColumn<int>("refusals");
-        // Refused at 0 s, paused for 30 s, refused again at 30 s.
+        // Refused at 0 s, waits 30 s, refused again at 30 s, then waits 60 s.
         QTest::newRow("automatic optimisation on") << 1 << 2;
         QTest::newRow("automatic optimisation off") << 0 << 0;
     }
@@ -330,16 +333,15 @@ private slots:
         QCOMPARE(h.callsOf("commit"), refusals + 1);
     }
 
-    void pauseEndsWhenTheLevelComesBack_data() {
+    void waitOutlastsTheLevelLeaving_data() {
         QTest::addColumn<int>("leaveLoad");
-        QTest::addColumn<int>("refusals");
-        QTest::newRow("back through the between state") << 50 << 2;
-        QTest::newRow("back through the optimal state") << 20 << 2;
-        QTest::newRow("never left") << 80 << 1;
+        QTest::newRow("back through the between state") << 50;
+        QTest::newRow("back through the optimal state") << 20;
+        QTest::newRow("never left") << 80;
     }
-    void pauseEndsWhenTheLevelComesBack() {
+    void waitOutlastsTheLevelLeaving() {
+        // A load that hovers at the emergency level must not ask at every return.
         QFETCH(int, leaveLoad);
-        QFETCH(int, refusals);
         RunHarness h;
         h.fake.setBacked(false);
         h.fake.setFailReserve(true);
@@ -352,36 +354,90 @@ private slots:
         h.sample(leaveLoad, 101 * MB);
         now = 2000;
         h.sample(76, 102 * MB);
+        QCOMPARE(h.log.entries().count(QStringLiteral("L94")), 1);
+        now = FirstWait;
+        h.sample(77, 103 * MB);
+        QCOMPARE(h.log.entries().count(QStringLiteral("L94")), 2);
+    }
 
-        QCOMPARE(h.log.entries().count(QStringLiteral("L94")), refusals);
+    void runsThatDoNotHelpWaitLongerEachTime() {
+        // Every run completes and frees nothing the user sees (the kernel dropped cache, say),
+        // at the emergency level for an hour, one sample a second: the waits double from 30 s
+        // to 15 minutes, the log says each, and the whole series notifies once.
+        RunHarness h;
+        h.fake.setBacked(false);
+        RecordingNotifications notifications;
+        RunNotifier notifier(h.engine, h.state, h.language, notifications);
+        LevelWatcher& watcher = h.attachWatcher();
+        notifier.setAutomaticRunsWaiting([&] { return watcher.waiting(); });
+        std::int64_t now = 0;
+        watcher.setClock([&now] { return now; });
+        QList<int> ranAt;
+        connect(&h.engine, &OptimizeEngine::runEnded, this, [&] { ranAt.append(int(now / 1000)); });
+
+        for (int second = 0; second <= 3700; ++second) {
+            now = second * 1000;
+            h.sample(75 + second % 2, (100 + second % 2) * MB);
+        }
+
+        QCOMPARE(ranAt, (QList<int>{0, 30, 90, 210, 450, 930, 1830, 2730, 3630}));
+        QStringList waits;
+        for (const QString& entry : h.log.entries())
+            if (entry.startsWith(QLatin1String("L209 ")))
+                waits.append(entry);
+        QCOMPARE(waits, (QStringList{"L209 30", "L209 60", "L209 120", "L209 240", "L209 480",
+                                     "L209 900", "L209 900", "L209 900", "L209 900"}));
+        QCOMPARE(notifications.notices.size(), 1u);
+        QVERIFY(watcher.waiting());
+
+        // A run that helps ends the wait: it notifies, and the next run comes at the next
+        // sample. That one frees nothing again and opens a new series with its notice.
+        h.memory.onCall = [&](const QString& call) {
+            if (call == QLatin1String("Release"))
+                h.setStatus(60, 400 * MB);
+        };
+        now = 4530 * 1000;
+        h.sample(75, 102 * MB);
+        QVERIFY(!watcher.waiting());
+        h.memory.onCall = nullptr;
+        now += 1000;
+        h.sample(76, 101 * MB);
+        QCOMPARE(ranAt.mid(9), (QList<int>{4530, 4531}));
+        QCOMPARE(notifications.notices.size(), 3u);
+        QCOMPARE(h.log.entries().count(QStringLiteral("L209 30")), 2);
+        QVERIFY(watcher.waiting());
     }
 
     void failedEmergencyRunPauses() {
-        // The failure exit (here: memory runs out once the block is committed) pauses the
-        // requests as a refusal does; a completed run does not.
+        // The failure exit (here: memory runs out once the block is committed) makes the
+        // watcher wait as a refusal does; a run that helps does not.
         RunHarness h;
         h.fake.setBacked(false);
         LevelWatcher& watcher = h.attachWatcher();
         std::int64_t now = 0;
         watcher.setClock([&now] { return now; });
         bool fail = true;
-        h.memory.onCall = [&fail](const QString& call) {
+        std::int64_t available = 100 * MB;
+        h.memory.onCall = [&](const QString& call) {
             if (fail && call == QLatin1String("Commit"))
                 throw std::bad_alloc();
+            // Each completed block raises the available memory by 200 MB.
+            if (call == QLatin1String("Release"))
+                h.setStatus(70, available += 200 * MB);
         };
 
-        h.sample(75, 100 * MB);
+        h.sample(75, available);
         QCOMPARE(h.callsOf("commit"), 1);
-        now = RefusalPause - 1;
-        h.sample(76, 101 * MB);
+        now = FirstWait - 1;
+        h.sample(76, available += MB);
         QCOMPARE(h.callsOf("commit"), 1);
 
         fail = false;
-        now = RefusalPause;
-        h.sample(75, 102 * MB);
+        now = FirstWait;
+        h.sample(75, available = 102 * MB);
         QCOMPARE(h.callsOf("commit"), 2);
         now += 1000;
-        h.sample(76, 103 * MB);
+        h.sample(76, available = 103 * MB);
         QCOMPARE(h.callsOf("commit"), 3);
         QVERIFY(!h.engine.running());
     }
