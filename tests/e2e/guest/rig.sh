@@ -19,7 +19,7 @@
 # language file of the source tree.
 #
 # Needs: linux.uml (user-mode-linux), mkswap, and the two programs built with the tests, named
-# by TAVLIN_RECLAIM_DRIVER and TAVLIN_UML_HOG; for the tests also the program, named by
+# by TAVLIN_RECLAIM_DRIVER and TAVLIN_GUEST_HOG; for the tests also the program, named by
 # TAVLIN_PROGRAM. Exits 77 (skipped) without them.
 set -u
 mode=${1:-test}
@@ -30,8 +30,8 @@ skip() { echo "SKIP: $*"; exit 77; }
 uml=$(command -v linux.uml || true)
 [ -n "$uml" ] || skip "user-mode-linux (linux.uml) is not installed"
 command -v mkswap > /dev/null || skip "mkswap is missing"
-for program in "${TAVLIN_RECLAIM_DRIVER:-}" "${TAVLIN_UML_HOG:-}"; do
-    [ -x "$program" ] || skip "the driver and the hog must be built (TAVLIN_RECLAIM_DRIVER, TAVLIN_UML_HOG)"
+for program in "${TAVLIN_RECLAIM_DRIVER:-}" "${TAVLIN_GUEST_HOG:-}"; do
+    [ -x "$program" ] || skip "the driver and the hog must be built (TAVLIN_RECLAIM_DRIVER, TAVLIN_GUEST_HOG)"
 done
 case "$mode" in test | bench) ;; *) echo "usage: $0 test | bench [MB]" >&2; exit 2 ;; esac
 language="${TAVLIN_SOURCE_DIR:-$here/../../..}/lang/English/English.drv"
@@ -62,7 +62,7 @@ cat > "$work/guest.env" <<CONFIG
 MODE=$mode
 MEGABYTES=$megabytes
 DRIVER=$TAVLIN_RECLAIM_DRIVER
-HOG=$TAVLIN_UML_HOG
+HOG=$TAVLIN_GUEST_HOG
 PROGRAM=${TAVLIN_PROGRAM:-}
 LANGUAGE_FILE=$language
 OUT=$work/out
