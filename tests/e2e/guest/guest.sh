@@ -25,7 +25,7 @@ CACHE_DISK=/dev/vdb
 swapon $SWAP || echo "[0 s] FAIL no swap" >> "$RESULTS"
 # The kernel drops a block device's cache when its last user closes it: this shell holds the
 # cache disk open, so that the blocks a reader leaves behind stay cached (in its group).
-exec 7< $CACHE_DISK
+exec 7< $CACHE_DISK || echo "[0 s] FAIL no cache disk" >> "$RESULTS"
 
 CG=/sys/fs/cgroup
 USERS=$CG/user.slice/user-1000.slice
@@ -147,7 +147,7 @@ set_up_program() {
     chmod 0700 /run/runtime
 }
 # run_tavlin <output> <arguments...>: standard output into <output>, errors into <output>.err,
-# and both into the results; returns Tavlin's exit status.
+# and both into the results (not the benchmark's); returns Tavlin's exit status.
 run_tavlin() {
     local out=$1 status line
     shift
@@ -156,6 +156,7 @@ run_tavlin() {
         as_user "$APPS/driver.scope" "$PROGRAM" "$@" > "$out" 2> "$out.err"
     status=$?
     cd /
+    [ "$MODE" = bench ] && return $status
     note "  tavlin $* (exit $status)"
     while IFS= read -r line; do echo "    $line" >> "$RESULTS"; done < "$out"
     while IFS= read -r line; do echo "    stderr: $line" >> "$RESULTS"; done < "$out.err"
@@ -386,13 +387,14 @@ now_ms() { local now=${EPOCHREALTIME/./}; echo $((now / 1000)); }
 # bench_round <scene> <way> <MB>: one hog of HOG_MEGABYTES (with the cache disk read into its
 # group in the scene "cache"), <MB> freed the given way, and the hog touching all its memory
 # again. The ways: block and kernel by the driver, tavlin-kernel and tavlin-block by the program
-# (the kernel's reclaim switched off in its preferences for the latter).
+# (the kernel's reclaim switched off in its preferences for the latter), whose summary's MB
+# freed the row shows too.
 bench_round() {
     local scene=$1 way=$2 n=$3 out=/run/out ran=/run/tavlin.out
     drop_caches
     start_hog "$HOG_MEGABYTES" || { note "hog did not start"; return; }
     [ "$scene" = cache ] && read_cache_disk "$APPS/hog.scope"
-    local swap_before busy_before available_before wall_before wall_ms cpu_ms=- block_mb=-
+    local swap_before busy_before available_before wall_before wall_ms cpu_ms=- block_mb=- said=-
     swap_before=$(bytes_of "$APPS/hog.scope/memory.swap.current")
     available_before=$(available_mb)
     busy_before=$(busy_ticks)
@@ -420,11 +422,12 @@ bench_round() {
         cpu_ms=$(value cpu_ms $out)
         [ -n "$(value block $out)$(value freed $out)" ] || sed 's/^/  /' $out >> "$RESULTS"
         ;;
+    *) said=$(number_in $ran '^Freed ([0-9,.]+) MB ') ;;
     esac
     local touched
     touched=$(touch_hog)
-    note "$(printf '%-5s %-13s wall_ms=%-7s cpu_ms=%-8s machine_cpu_ms=%-6s block_mb=%-4s available_gained_mb=%-4s hog_swapped_mb=%-4s %s' \
-        "$scene" "$way" "$wall_ms" "$cpu_ms" $busy "$block_mb" "$gained" "$(mib $swapped)" \
+    note "$(printf '%-5s %-13s wall_ms=%-6s cpu_ms=%-7s machine_cpu_ms=%-6s block_mb=%-4s available_gained_mb=%-4s said_freed_mb=%-3s hog_swapped_mb=%-4s %s' \
+        "$scene" "$way" "$wall_ms" "$cpu_ms" $busy "$block_mb" "$gained" "$said" "$(mib $swapped)" \
         "${touched% sum=*}")"
     stop_hog
 }

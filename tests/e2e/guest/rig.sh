@@ -9,7 +9,7 @@
 #                        cache beside the hog; prints the times, the available memory gained
 #                        and the hog's major faults when it touches all its memory afterwards;
 #                        with TAVLIN_PROGRAM, also "tavlin --free N" both ways; outside the
-#                        test run (about 10 minutes)
+#                        test run (a few minutes)
 #
 # The kernel: the package that linux-image-amd64 depends on, fetched with apt-get download and
 # unpacked once into the cache folder (TAVLIN_QT_CACHE, else ~/.cache/tavlin), in a folder named
