@@ -5,8 +5,9 @@ PACKAGES := cmake ninja-build g++ qt6-base-dev libgtest-dev libbenchmark-dev \
             xvfb xauth trayer openbox xdotool x11-utils imagemagick desktop-file-utils appstream \
             clang libclang-rt-14-dev \
             weston qt6-wayland dbus-daemon \
-            python3 python3-xlib python3-gi gir1.2-atspi-2.0 at-spi2-core util-linux procps \
-            user-mode-linux
+            python3 python3-xlib python3-gi gir1.2-atspi-2.0 at-spi2-core util-linux procps
+# The kernel reclaim tests' guest: QEMU, and the static busybox and cpio for its initramfs.
+PACKAGES += qemu-system-x86 busybox-static cpio
 # The Windows cross build's own packages, installed by `make windows` and `make test-windows`
 # only, so that `make run` and `make test` need no Wine: the compilers, the host's Qt (its tools
 # build the static Qt for Windows from Debian's source, which dpkg-source unpacks), GoogleTest's

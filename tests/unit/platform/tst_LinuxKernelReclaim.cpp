@@ -62,7 +62,7 @@ private:
 
 /// The kernel's reclaim over a copy of a desktop's tree: the figures it reads, and the chunks it
 /// writes to an ordinary file that stands for memory.reclaim. The kernel's own answers: the
-/// guest test under tests/e2e/uml.
+/// guest test under tests/e2e/guest.
 class TestLinuxKernelReclaim : public QObject {
     Q_OBJECT
 

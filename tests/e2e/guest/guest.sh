@@ -1,32 +1,31 @@
 #!/bin/bash
-# init of the user-mode Linux guest that rig.sh starts: mounts what the tests need, runs them
-# (or the benchmark), writes the results to the host and powers the guest off. Runs as PID 1:
-# it must never end on its own, so every way out goes through power_off.
+# The guest's side of rig.sh, run as root in the host's root (read-only) once the guest's init
+# has mounted /proc, /sys, /dev, a tmpfs on /run and the rig's folder on /run/rig: mounts the
+# groups and the swap, runs the tests (or the benchmark) and writes the results to
+# /run/rig/results. The guest powers off when it ends.
 #
 # The groups, as a systemd desktop has them, with the memory controller on at every level:
 #   /user.slice/user-1000.slice/user@1000.service      delegated to the user (here: nobody)
 #       app.slice/hog.scope        the hog, a program of the user's holding memory
 #       app.slice/driver.scope     the driver, standing for Tavlin, and Tavlin itself
 #   /plain.slice/leaf.scope        a group without the memory controller, delegated too
-
-power_off() {
-    sync
-    echo o > /proc/sysrq-trigger
-    sleep 10
-}
-trap power_off EXIT
+#
+# Disks: /dev/vda the swap, /dev/vdb 160 MB whose blocks become file cache when read.
 
 export PATH=/usr/sbin:/usr/bin:/sbin:/bin
-mount -t proc proc /proc
-mount -t sysfs sys /sys
-mount -t tmpfs -o mode=0755 run /run
-# shellcheck disable=SC1090
-. "$tavlin_env"
-mount -t hostfs -o "$OUT" host /mnt || { echo "no results folder"; exit 1; }
-RESULTS=/mnt/results
+export TMPDIR=/run/tmp
+mkdir -p $TMPDIR && chmod 1777 $TMPDIR
+# shellcheck disable=SC1091
+. /run/rig/guest.env
+RESULTS=/run/rig/results
 : > "$RESULTS"
-mount -t cgroup2 cgroup2 /sys/fs/cgroup || { echo "FAIL cgroup2 cannot be mounted" > "$RESULTS"; exit 1; }
-swapon /dev/ubda || echo "no swap" >> "$RESULTS"
+mount -t cgroup2 cgroup2 /sys/fs/cgroup || { echo "[0 s] FAIL cgroup2 cannot be mounted" > "$RESULTS"; exit 1; }
+SWAP=/dev/vda
+CACHE_DISK=/dev/vdb
+swapon $SWAP || echo "[0 s] FAIL no swap" >> "$RESULTS"
+# The kernel drops a block device's cache when its last user closes it: this shell holds the
+# cache disk open, so that the blocks a reader leaves behind stay cached (in its group).
+exec 7< $CACHE_DISK || echo "[0 s] FAIL no cache disk" >> "$RESULTS"
 
 CG=/sys/fs/cgroup
 USERS=$CG/user.slice/user-1000.slice
@@ -41,7 +40,6 @@ note() {
     local up _
     read -r up _ < /proc/uptime
     echo "[$up s] $*" >> "$RESULTS"
-    echo "[$up s] $*"
 }
 # pause <seconds>: a wait without a process, on a pipe that never gets data.
 mkfifo /run/never && exec 9<> /run/never
@@ -66,6 +64,8 @@ set_up_groups() {
 # puts itself into the group and becomes the command, which keeps its process ID.
 ENTER='echo $$ > "$0/cgroup.procs" && exec setpriv --reuid '$USER_ID' --regid '$USER_ID' --clear-groups -- "$@"'
 as_user() { sh -c "$ENTER" "$@"; }
+# as_root_in <group> <command...>: the same as root.
+as_root_in() { sh -c 'echo $$ > "$0/cgroup.procs" && exec "$@"' "$@"; }
 
 # value <key> <file>: the value of a "key=value" line.
 value() {
@@ -77,6 +77,32 @@ value() {
 bytes_of() { local bytes=-1; [ -r "$1" ] && read -r bytes < "$1"; echo "$bytes"; }
 first_line() { local line=; [ -r "$1" ] && read -r line < "$1"; echo "$line"; }
 mib() { echo $(($1 / 1048576)); }
+# stat_of <group> <key>: a figure of the group's memory.stat, -1 without it.
+stat_of() {
+    local key number
+    while read -r key number; do
+        [ "$key" = "$2" ] && { echo "$number"; return; }
+    done < "$1/memory.stat"
+    echo -1
+}
+# available_mb: the kernel's MemAvailable.
+available_mb() {
+    local key number _
+    while read -r key number _; do
+        [ "$key" = MemAvailable: ] && { echo $((number / 1024)); return; }
+    done < /proc/meminfo
+    echo -1
+}
+drop_caches() {
+    sync
+    echo 3 > /proc/sys/vm/drop_caches
+}
+# read_cache_disk <group>: reads the cache disk once from inside the group, whose file cache
+# its blocks become.
+read_cache_disk() {
+    as_root_in "$1" dd if=$CACHE_DISK of=/dev/null bs=1M 2> /run/dd.err ||
+        note "  the cache disk could not be read: $(< /run/dd.err)"
+}
 majflt_of() { local rest=${1#*majflt=}; echo "${rest%% *}"; }
 
 HOG_PID=
@@ -121,7 +147,7 @@ set_up_program() {
     chmod 0700 /run/runtime
 }
 # run_tavlin <output> <arguments...>: standard output into <output>, errors into <output>.err,
-# and both into the results; returns Tavlin's exit status.
+# and both into the results (not the benchmark's); returns Tavlin's exit status.
 run_tavlin() {
     local out=$1 status line
     shift
@@ -130,6 +156,7 @@ run_tavlin() {
         as_user "$APPS/driver.scope" "$PROGRAM" "$@" > "$out" 2> "$out.err"
     status=$?
     cd /
+    [ "$MODE" = bench ] && return $status
     note "  tavlin $* (exit $status)"
     while IFS= read -r line; do echo "    $line" >> "$RESULTS"; done < "$out"
     while IFS= read -r line; do echo "    stderr: $line" >> "$RESULTS"; done < "$out.err"
@@ -160,6 +187,8 @@ block_run_ended() {
         [ "$1" = 1 ] && has_line "$2" "The memory block could not be reserved."
     fi
 }
+# is_percent <text>: a share between 0 and 100 with two decimals, as the report prints it.
+is_percent() { [[ $1 =~ ^[0-9]{1,3}\.[0-9]{2}$ ]] && [ "${1%.*}" -le 100 ]; }
 # number_in <file> <regular expression with one group>: the digits of that group in the first
 # line that matches (a number without its separators), -1 without one.
 number_in() {
@@ -173,12 +202,14 @@ number_in() {
 run_tests() {
     local out=/run/out ran=/run/tavlin.out status total freed
     set_up_program
-    # The pressure: this kernel is built without pressure stall information.
+    # The report's figures, with the memory pressure: the kernel measures it (PSI).
     as_user "$APPS/driver.scope" "$DRIVER" report > $out
+    sed 's/^/  report: /' $out >> "$RESULTS"
     check "report: figures of the guest" [ "$(value total $out)" -gt 0 ]
-    check "report: no pressure where the kernel has none" [ "$(value pressure $out)" = none ]
+    check "report: the kernel measures the pressure" [ -r /proc/pressure/memory ]
+    check "report: the pressure, a share in per cent" is_percent "$(value pressure $out)"
 
-    # Tavlin's status: the figures' rows, the total the platform reports, and no pressure row.
+    # Tavlin's status: the figures' rows, the total the platform reports, and the pressure row.
     total=$(value total $out)
     run_tavlin $ran --status
     status=$?
@@ -189,7 +220,7 @@ run_tests() {
         "Level: @(emergency|between the levels|optimal)"
     check "status: the total of the guest" \
         [ "$(number_in $ran '^Total physical memory: ([0-9,. ]+) Bytes$')" = "$total" ]
-    check "status: no pressure row where the kernel has none" lacks_line $ran "Memory pressure:*"
+    check "status: the pressure row" has_line $ran "Memory pressure: [0-9]*.[0-9][0-9] %"
 
     # The choice: the user's manager, the highest group the user may write.
     as_user "$APPS/driver.scope" "$DRIVER" choose > $out
@@ -224,7 +255,7 @@ run_tests() {
     stop_hog
 
     # No swap, and no cache to speak of: the kernel stops early (EAGAIN), a partial reclaim.
-    swapoff /dev/ubda
+    swapoff $SWAP
     start_hog 100 || note "FAIL the hog did not start without swap"
     as_user "$APPS/driver.scope" "$DRIVER" reclaim 80 > $out
     sed 's/^/  no swap: /' $out >> "$RESULTS"
@@ -242,7 +273,7 @@ run_tests() {
         "The memory group does not hold that much to reclaim."
     check "no swap: no way named" lacks_line $ran "Way: *"
     check "no swap: the hog lives after Tavlin's run" hog_lives
-    swapon /dev/ubda
+    swapon $SWAP
 
     # Swap, but the slice above the hog's group may hold 8 MB of it: Tavlin's estimate reads
     # the named group's limit only, the kernel stops at the slice's (EAGAIN). The run completes
@@ -319,46 +350,100 @@ run_tests() {
     check "switched off: the block's run ends" block_run_ended $status $ran
     rm -f $DATA/PREFERENCES.INI
     echo max > "$APPS/driver.scope/memory.max"
+
+    # The scene with cache: the hog's group holds 160 MB of file cache (the cache disk's blocks,
+    # read once from inside it) beside the hog's 120 MB. One run of 60 MB from that group makes
+    # 48 MB more available at least, and says so; the hog lives on.
+    drop_caches
+    start_hog 120 1 || note "FAIL the hog did not start beside the cache"
+    read_cache_disk "$APPS/hog.scope"
+    local file_mb anon_mb available_before gained
+    file_mb=$(mib "$(stat_of "$APPS/hog.scope" file)")
+    anon_mb=$(mib "$(stat_of "$APPS/hog.scope" anon)")
+    available_before=$(available_mb)
+    note "  hog's group: $file_mb MB file cache, $anon_mb MB anonymous; $available_before MB available"
+    check "cache: the hog's group holds the disk's blocks as file cache (150 MB at least)" \
+        [ "$file_mb" -ge 150 ]
+    check "cache: and the hog's memory (110 MB at least)" [ "$anon_mb" -ge 110 ]
+    TAVLIN_RECLAIM_CGROUP=$hog_group run_tavlin $ran --free 60
+    status=$?
+    gained=$(($(available_mb) - available_before))
+    note "  available memory gained: $gained MB; hog's group: $(mib "$(stat_of "$APPS/hog.scope" file)") MB file cache, $(mib "$(stat_of "$APPS/hog.scope" anon)") MB anonymous"
+    check "cache: completed" [ $status = 0 ]
+    freed=$(number_in $ran '^Freed ([0-9,.]+) MB ')
+    check "cache: the summary's MB freed (48 at least)" [ "$freed" -ge 48 ]
+    check "cache: 48 MB more available at least" [ "$gained" -ge 48 ]
+    check "cache: the hog lives" hog_lives
+    stop_hog
     note DONE
 }
 
 # Busy CPU time of the whole guest, in clock ticks: kswapd's work counts too.
 busy_ticks() { awk '/^cpu /{print $2+$3+$4+$7+$8}' /proc/stat; }
 tick_ms() { echo $((1000 / $(getconf CLK_TCK))); }
+# now_ms: the wall clock in milliseconds.
+now_ms() { local now=${EPOCHREALTIME/./}; echo $((now / 1000)); }
 
-bench_round() { # bench_round <way> <MB>
-    local way=$1 n=$2 out=/run/out
-    sync
-    echo 3 > /proc/sys/vm/drop_caches
+# bench_round <scene> <way> <MB>: one hog of HOG_MEGABYTES (with the cache disk read into its
+# group in the scene "cache"), <MB> freed the given way, and the hog touching all its memory
+# again. The ways: block and kernel by the driver, tavlin-kernel and tavlin-block by the program
+# (the kernel's reclaim switched off in its preferences for the latter), whose summary's MB
+# freed the row shows too.
+bench_round() {
+    local scene=$1 way=$2 n=$3 out=/run/out ran=/run/tavlin.out
+    drop_caches
     start_hog "$HOG_MEGABYTES" || { note "hog did not start"; return; }
-    local swap_before busy_before available_mb
+    [ "$scene" = cache ] && read_cache_disk "$APPS/hog.scope"
+    local swap_before busy_before available_before wall_before wall_ms cpu_ms=- block_mb=- said=-
     swap_before=$(bytes_of "$APPS/hog.scope/memory.swap.current")
-    available_mb=$(($(awk '/^MemAvailable:/{print $2}' /proc/meminfo) / 1024))
+    available_before=$(available_mb)
     busy_before=$(busy_ticks)
-    if [ "$way" = block ]; then
+    wall_before=$(now_ms)
+    case $way in
+    block)
         # As a run does it: a block of the available memory plus the MB to free.
-        as_user "$APPS/driver.scope" "$DRIVER" block $((available_mb + n)) > $out
-    else
-        as_user "$APPS/driver.scope" "$DRIVER" reclaim "$n" > $out
-    fi
+        block_mb=$((available_before + n))
+        as_user "$APPS/driver.scope" "$DRIVER" block $block_mb > $out
+        ;;
+    kernel) as_user "$APPS/driver.scope" "$DRIVER" reclaim "$n" > $out ;;
+    tavlin-kernel) run_tavlin $ran --free "$n" > /dev/null ;;
+    tavlin-block)
+        printf '[Optimisation]\r\nKernelReclaim=false\r\n' > $DATA/PREFERENCES.INI
+        run_tavlin $ran --free "$n" > /dev/null
+        rm -f $DATA/PREFERENCES.INI
+        ;;
+    esac
+    wall_ms=$(($(now_ms) - wall_before))
     local busy=$((($(busy_ticks) - busy_before) * $(tick_ms)))
+    local gained=$(($(available_mb) - available_before))
     local swapped=$(($(bytes_of "$APPS/hog.scope/memory.swap.current") - swap_before))
+    case $way in
+    block | kernel)
+        cpu_ms=$(value cpu_ms $out)
+        [ -n "$(value block $out)$(value freed $out)" ] || sed 's/^/  /' $out >> "$RESULTS"
+        ;;
+    *) said=$(number_in $ran '^Freed ([0-9,.]+) MB ') ;;
+    esac
     local touched
     touched=$(touch_hog)
-    note "$(printf '%-6s wall_ms=%-8s cpu_ms=%-8s machine_cpu_ms=%-6s block_mb=%-4s hog_swapped_mb=%-4s %s' \
-        "$way" "$(value wall_ms $out)" "$(value cpu_ms $out)" $busy \
-        "$([ "$way" = block ] && echo $((available_mb + n)) || echo -)" "$(mib $swapped)" \
+    note "$(printf '%-5s %-13s wall_ms=%-6s cpu_ms=%-7s machine_cpu_ms=%-6s block_mb=%-4s available_gained_mb=%-4s said_freed_mb=%-3s hog_swapped_mb=%-4s %s' \
+        "$scene" "$way" "$wall_ms" "$cpu_ms" $busy "$block_mb" "$gained" "$said" "$(mib $swapped)" \
         "${touched% sum=*}")"
-    [ -n "$(value block $out)$(value freed $out)" ] || sed 's/^/  /' $out >> "$RESULTS"
     stop_hog
 }
 
 HOG_MEGABYTES=120
 run_bench() {
-    note "bench: free $MEGABYTES MB from a hog of $HOG_MEGABYTES MB (guest of 256 MB, 512 MB swap)"
-    for _ in 1 2; do
-        bench_round block "$MEGABYTES"
-        bench_round kernel "$MEGABYTES"
+    local ways="block kernel" scene way
+    if [ -n "$PROGRAM" ]; then
+        set_up_program
+        ways="$ways tavlin-block tavlin-kernel"
+    fi
+    note "bench: free $MEGABYTES MB from a hog of $HOG_MEGABYTES MB, and beside 160 MB of file cache (guest of 384 MB under $ACCEL, 512 MB swap)"
+    for scene in plain cache; do
+        for _ in 1 2; do
+            for way in $ways; do bench_round $scene "$way" "$MEGABYTES"; done
+        done
     done
     note DONE
 }
