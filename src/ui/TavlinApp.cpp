@@ -26,7 +26,7 @@ TavlinApp::TavlinApp(Platform platform, MessageBoxes& messages, ProcessControl& 
     m_graph.start();
     // The tray tooltip adds the memory pressure where the system reports it.
     connect(&m_sampler, &MemorySampler::sampled, this, [this] {
-        m_tray.icon().setToolTip(
+        m_tray.setToolTip(
             trayToolTip(m_sampler.status(), m_language.lines().value(PressureCaptionLine)));
     });
     // The main window is built when it is first to be seen. Where no tray host shows the icon

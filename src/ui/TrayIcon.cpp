@@ -1,5 +1,6 @@
 #include "TrayIcon.h"
 
+#include "CaptionText.h"
 #include "TrayPictures.h"
 #include "Version.h"
 
@@ -7,13 +8,14 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusInterface>
+#include <QDBusReply>
 #endif
 
 namespace tavlin {
 
 TrayIcon::TrayIcon(QObject* parent)
     : QObject(parent), m_statusNotifier(statusNotifierHostRegistered()) {
-    m_icon.setToolTip(QString::fromLatin1(kProgramTitle));
+    setToolTip(QString::fromLatin1(kProgramTitle));
     m_icon.setIcon(QIcon(QStringLiteral(":/assets/tavlin-32.png")));
     for (const TrayPicture picture : {TrayPicture::Red, TrayPicture::Yellow, TrayPicture::Green})
         m_pictures.at(static_cast<std::size_t>(picture)) = pictureIcon(picture);
@@ -111,8 +113,52 @@ void TrayIcon::RemoveIcon() {
     m_icon.hide();
 }
 
+void TrayIcon::setToolTip(const QString& text) {
+    m_icon.setToolTip(toolTipFor(text, m_statusNotifier));
+}
+
+QString TrayIcon::toolTipFor(const QString& text, bool statusNotifierItem) {
+#ifdef Q_OS_WIN
+    Q_UNUSED(statusNotifierItem);
+    return text;
+#else
+    return statusNotifierItem ? text : plainToolTip(text);
+#endif
+}
+
+QString TrayIcon::notificationBody(const QString& text, bool markup) {
+    if (!markup)
+        return text;
+    // The entities that every service with body markup knows; "&quot;" is not among them.
+    QString escaped = text;
+    escaped.replace(QLatin1Char('&'), QLatin1String("&amp;"));
+    escaped.replace(QLatin1Char('<'), QLatin1String("&lt;"));
+    escaped.replace(QLatin1Char('>'), QLatin1String("&gt;"));
+    return escaped;
+}
+
+bool TrayIcon::notificationsRenderMarkup() {
+#ifdef TAVLIN_HAVE_DBUS
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    const QString service = QStringLiteral("org.freedesktop.Notifications");
+    if (!bus.isConnected() || !bus.interface() || !bus.interface()->isServiceRegistered(service))
+        return false;
+    QDBusInterface notifications(service, QStringLiteral("/org/freedesktop/Notifications"), service,
+                                 bus);
+    notifications.setTimeout(1000);
+    const QDBusReply<QStringList> capabilities =
+        notifications.call(QStringLiteral("GetCapabilities"));
+    return capabilities.isValid() && capabilities.value().contains(QStringLiteral("body-markup"));
+#else
+    return false;
+#endif
+}
+
 void TrayIcon::notify(const QString& title, const QString& text, bool warning) {
-    m_icon.showMessage(title, text,
+    // A StatusNotifierItem's notifications go to the desktop's service as they are; Qt's own
+    // balloon and Windows show plain text.
+    const bool markup = m_statusNotifier && notificationsRenderMarkup();
+    m_icon.showMessage(title, notificationBody(text, markup),
                        warning ? QSystemTrayIcon::Warning : QSystemTrayIcon::Information,
                        NotificationMs);
 }

@@ -44,6 +44,19 @@ public:
     void notify(const QString& title, const QString& text, bool warning) override;
     static constexpr int NotificationMs = 10000;
 
+    /// The tooltip: `text` as it stands, never read as markup (a language line may hold "<").
+    void setToolTip(const QString& text);
+    /// What the icon holds for the plain `text`: the text itself where the tray shows it as
+    /// plain text (a StatusNotifierItem's title, Windows), else plainToolTip(text) for Qt's own
+    /// tooltip, which takes a text with a tag in it for rich text.
+    static QString toolTipFor(const QString& text, bool statusNotifierItem);
+    /// The body of a notification for a notification service that renders markup in bodies
+    /// (`markup`) or not: escaped for the first, as it stands for the second.
+    static QString notificationBody(const QString& text, bool markup);
+    /// True when the desktop's notification service (org.freedesktop.Notifications) announces
+    /// that it renders markup in bodies ("body-markup"), as GNOME, KDE, dunst and mako do.
+    static bool notificationsRenderMarkup();
+
     /// The menu the icon opens. On an XEmbed tray Qt pops it up on a right click; a
     /// StatusNotifierItem host gets it over DBusMenu and draws it itself.
     void setContextMenu(QMenu* menu);

@@ -104,8 +104,10 @@ diff <(expected_menu "$APPDIR/LANGUAGE.DRV") <(sni menu) >"$WORK/menu.diff" ||
 shot spanish
 close_from_menu "Spanish"
 
-# The load in the icon, and a notification through the desktop's notification service.
-cp "$APPDIR/lang/English/English.drv" "$APPDIR/LANGUAGE.DRV"
+# The load in the icon, and a notification through the desktop's notification service, which
+# reads bodies as markup: a refusal line that holds a tag reaches it escaped (the refusal of a
+# block not larger than what is available, or of one that cannot be had).
+awk 'NR == 92 || NR == 95 { sub(/\r$/, " <b>x</b>\r") } 1' "$APPDIR/lang/English/English.drv" >"$APPDIR/LANGUAGE.DRV"
 printf '[Tray]\nShowLoad=true\n' >"$APPDIR/PREFERENCES.INI"
 start_tavlin
 wait_until 15 eval '[ -n "$(sni items)" ]' || fail "the item did not register with the load shown"
@@ -118,6 +120,11 @@ size=$(sni save-icon "$SHOTS/$E2E_NAME-load-icon.png") || fail "the item's icon 
 wait_until 10 grep -q '^notify Optimisation refused|' "$WORK/sni.log" ||
     fail "no notification of the refusal: $(grep notify "$WORK/sni.log")"
 refusal=$(grep '^notify Optimisation refused|' "$WORK/sni.log" | head -1 | cut -d'|' -f2)
-grep -qxF "$refusal" "$WORK/free.out" || fail "the notification says '$refusal', the command: $(cat "$WORK/free.out")"
+case "$refusal" in
+*' &lt;b&gt;x&lt;/b&gt;') ;;
+*) fail "the notification's body is not escaped for the service: '$refusal'" ;;
+esac
+shown=$(printf '%s' "$refusal" | sed 's/&lt;/</g; s/&gt;/>/g; s/&amp;/\&/g')
+grep -qxF "$shown" "$WORK/free.out" || fail "the notification says '$shown', the command: $(cat "$WORK/free.out")"
 close_from_menu "the load shown"
 pass

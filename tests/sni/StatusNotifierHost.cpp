@@ -179,7 +179,10 @@ public slots:
         out() << "notify " << summary << '|' << body << Qt::endl;
         return ++m_last;
     }
-    QStringList GetCapabilities() { return {QStringLiteral("body")}; }
+    // As GNOME, KDE, dunst and mako do: bodies are read as markup.
+    QStringList GetCapabilities() {
+        return {QStringLiteral("body"), QStringLiteral("body-markup")};
+    }
     void CloseNotification(uint id) { Q_UNUSED(id); }
     QString GetServerInformation(QString& vendor, QString& version, QString& specVersion) {
         vendor = QStringLiteral("Tavlin tests");

@@ -1,9 +1,11 @@
+#include "CaptionText.h"
 #include "TestSupport.h"
 #include "TrayIcon.h"
 
 #include <QImage>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
 
 using namespace tavlin;
 using namespace tavlin::test;
@@ -22,6 +24,28 @@ private slots:
     void tooltipIsTheProgramName() {
         TrayIcon tray;
         QCOMPARE(tray.icon().toolTip(), QStringLiteral("Tavlin"));
+    }
+
+    void textsShownAsTheyStand_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("plain") << QStringLiteral("Tavlin\nMemory pressure: 3.25 %");
+        QTest::newRow("a tag in a language line")
+            << QStringLiteral("Tavlin\nPressure <b>x</b> & more: 3.25 %");
+    }
+    void textsShownAsTheyStand() {
+        // A language line may hold what a tooltip or a notification service would take for
+        // markup; the user sees its characters.
+        QFETCH(QString, text);
+        QCOMPARE(toolTipShownText(TrayIcon::toolTipFor(text, false)), text);
+        QCOMPARE(TrayIcon::toolTipFor(text, true), text);
+        TrayIcon tray;
+        tray.setToolTip(text);
+        QCOMPARE(toolTipShownText(tray.icon().toolTip()), text);
+
+        QCOMPARE(TrayIcon::notificationBody(text, false), text);
+        QTextDocument body;
+        body.setHtml(TrayIcon::notificationBody(text, true));
+        QCOMPARE(body.toPlainText(), QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')));
     }
 
     void levelPictures_data() {
