@@ -101,12 +101,47 @@ desktop_stop
 ###############################################################################
 # X11 backend, driven through the compositor's seat.
 ###############################################################################
-desktop_start_x 1024x768x24 || fail "X server did not come up"
-desktop_start_weston x11-backend.so --use-pixman --width=1024 --height=768 ||
+# Weston's X11 backend moves its pointer by the difference between successive X pointer
+# positions; it takes an absolute position only when the X pointer enters its window. When the
+# window maps under the pointer (Xvfb starts it at the centre of the screen), that entry can be
+# handled before weston has set up the output's coordinates: the position comes out as not a
+# number, the compositor's pointer stays at the top left corner, and from then on every click
+# lands off by the X pointer's first position. So the X screen has a strip below the
+# compositor's window where the pointer waits while weston starts; it enters the window once
+# the desktop shell is up, and a step inside it must reach the shell's background at the point
+# meant, which tells that the compositor's pointer follows the X pointer.
+WESTON_WIDTH=1024
+WESTON_HEIGHT=768
+OUTSIDE_X=$((WESTON_WIDTH / 2))
+OUTSIDE_Y=$((WESTON_HEIGHT + 16))
+desktop_start_x "${WESTON_WIDTH}x$((WESTON_HEIGHT + 32))x24" || fail "X server did not come up"
+xdotool mousemove "$OUTSIDE_X" "$OUTSIDE_Y"
+desktop_start_weston x11-backend.so --use-pixman --width="$WESTON_WIDTH" --height="$WESTON_HEIGHT" ||
     fail "weston (X11) did not start"
 start_protocol_log
 compositor=$(xwininfo -root -tree | awk '/"Weston Compositor/ { print $1; exit }')
 [ -n "$compositor" ] || fail "no compositor window"
+
+# pointer_enters <x> <y>: the X pointer from outside the compositor's window into it at <x> <y>
+# (an absolute position for weston), then one pixel further; true once the shell's background,
+# which covers the output from its corner, has been told of the pointer at that second point.
+pointer_enters() {
+    xdotool mousemove "$OUTSIDE_X" "$OUTSIDE_Y"
+    xdotool mousemove --window "$compositor" "$1" "$2"
+    xdotool mousemove --window "$compositor" $(($1 + 1)) $(($2 + 1))
+    wait_until 1 grep -q -E \
+        "ev wl_pointer@[0-9]+\.motion\([0-9]+, $(($1 + 1))\.000000, $(($2 + 1))\.000000\)" \
+        "$WORK/proto.log"
+}
+entered=
+for _ in $(seq 15); do
+    if pointer_enters 500 600; then
+        entered=yes
+        break
+    fi
+done
+# Nothing of Tavlin runs yet: a compositor that does not follow the X pointer is the host's.
+[ -n "$entered" ] || skip "weston's X11 backend does not follow the X pointer on this host"
 
 # wl_click <title> <x> <y> [decorated]: a click at a point of a window; the point is counted
 # from the corner of the window's content, below the title bar that Qt draws itself (3 pixels
