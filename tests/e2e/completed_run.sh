@@ -177,6 +177,22 @@ entries_in_order 3 || fail "the log lacks the command line run's entries: $(cat 
 grep -Fxf "$WORK/free.out" "$WORK/log.txt" | grep -q '^Freed ' ||
     fail "the program's log and the command's output differ: $(cat "$WORK/free.out")"
 
+# --- A command that goes away in the middle of its run (Ctrl+C) -----------------------------
+# The run goes on in the program, which lives, and ends as any other: its entries in the log,
+# the window back in the tray.
+rig_holder_touch || fail "the busy program did not take its memory back"
+sleep 2
+(cd "$APPDIR" && exec "$TAVLIN_EXE" --free 300) >"$WORK/gone.out" 2>&1 &
+gone_pid=$!
+wait_until 30 window_shown '^Tavlin - ' || fail "the command's run did not show the window"
+kill -INT "$gone_pid"
+wait "$gone_pid" 2>/dev/null || true
+! grep -q '^Optimisation finished: ' "$WORK/gone.out" || fail "the command lasted to the end of its run"
+wait_until 240 window_gone '^Tavlin - ' ||
+    fail "the window did not go back to the tray after the run whose command went away"
+running "$TAV_PID" || fail "the program ended with the command that went away: $(tail "$WORK/tavlin.log")"
+entries_in_order 4 || fail "the log lacks the entries of the run whose command went away: $(cat "$WORK/log.txt")"
+
 # --- The busy program survived, with pages in swap -------------------------------------------
 running "$HOLDER_PID" || fail "the busy program was ended"
 swapped=$(swapped_kib "$HOLDER_PID")
