@@ -13,6 +13,7 @@
 #include "PressureText.h"
 #include "RunPanel.h"
 
+#include <QEventLoop>
 #include <QLocale>
 #include <QTimer>
 
@@ -82,6 +83,16 @@ CommandResult freeMemory(MemoryServices& memory, const QString& dir, std::option
     OptimizeRequests requests(parts.state, parts.sampler, panel, engine, window, timerGraph);
     if (!requests.commandLineRun(mb))
         return {{parts.language.LineText(OptimizeEngine::NothingToFreeLine)}, Refused};
+    // The command's own event loop, at the top of the command, while the run's work goes on.
+    if (engine.running()) {
+        QEventLoop loop;
+        QObject::connect(&engine, &OptimizeEngine::phaseChanged, &loop,
+                         [&loop](OptimizeEngine::Phase phase) {
+                             if (phase == OptimizeEngine::Phase::Idle)
+                                 loop.quit();
+                         });
+        loop.exec();
+    }
     return {log.entries(),
             engine.lastEnd() == OptimizeEngine::End::Completed ? Completed : Refused};
 }

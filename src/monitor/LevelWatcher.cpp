@@ -50,28 +50,45 @@ void LevelWatcher::noteLevel(int flag, int logLine) {
     m_log.append(m_language.LineText(logLine) + QLatin1Char(' ') + ActivityLog::timestamp());
 }
 
-void LevelWatcher::requestEmergencyRun() {
+bool LevelWatcher::requestEmergencyRun() {
     // A run that did not help does not help the next time either while nothing changes (on a
     // machine without swap every block is refused; much file cache leaves the kernel nothing
     // the user would see): each would log its group, flash the busy pointer and notify. So the
     // watcher waits before it asks again, longer each time, until a run helps. The level
     // leaving the emergency state and coming back ends no wait: a load that hovers at the
     // level would otherwise ask at every return.
-    const std::int64_t now = m_clock();
-    if (m_wait > 0 && now < m_waitUntil)
-        return;
-    const std::optional<bool> helped = m_request();
-    if (!helped)
-        return;
-    if (*helped) {
+    if (m_wait > 0 && m_clock() < m_waitUntil)
+        return false;
+    m_runAsked = true;
+    const bool made = m_request();
+    // A run refused at once has ended already; one whose work goes on ends later.
+    const bool goesOn = made && m_runAsked;
+    m_runAsked = false;
+    return goesOn;
+}
+
+void LevelWatcher::automaticRunEnded(bool helped) {
+    m_runAsked = false;
+    if (helped) {
         m_wait = 0;
-        return;
+    } else {
+        m_wait = m_wait > 0 ? std::min(2 * m_wait, LongestWaitMs) : FirstWaitMs;
+        m_waitUntil = m_clock() + m_wait;
+        if (m_language.lines().size() > WaitLine)
+            m_log.append(m_language.LineText(WaitLine).arg(
+                QLocale().toString(static_cast<qlonglong>(m_wait / 1000))));
     }
-    m_wait = m_wait > 0 ? std::min(2 * m_wait, LongestWaitMs) : FirstWaitMs;
-    m_waitUntil = now + m_wait;
-    if (m_language.lines().size() > WaitLine)
-        m_log.append(m_language.LineText(WaitLine).arg(
-            QLocale().toString(static_cast<qlonglong>(m_wait / 1000))));
+    // The rest of the evaluation that asked for the run, as if the run had been one step of
+    // it: the emergency level is noted after the run's entries.
+    if (m_noteAfterRun) {
+        m_noteAfterRun = false;
+        noteEmergency();
+    }
+}
+
+void LevelWatcher::noteEmergency() {
+    if (m_state.LevelFlag != AppState::Emergency)
+        noteLevel(AppState::Emergency, 64);
 }
 
 void LevelWatcher::startAutomaticRuns() {
@@ -95,10 +112,12 @@ void LevelWatcher::evaluate() {
     const AppState::Level level = levelOf(m_state, freePercent);
     if (level == AppState::Emergency) {
         m_tray.IconPicture(TrayPicture::Red);
-        if (m_automaticRuns && m_state.Check1() == 1 && m_request)
-            requestEmergencyRun();
-        if (m_state.LevelFlag != AppState::Emergency)
-            noteLevel(AppState::Emergency, 64);
+        if (m_automaticRuns && m_state.Check1() == 1 && m_request && requestEmergencyRun()) {
+            // The run goes on: its end brings the rest of this evaluation.
+            m_noteAfterRun = true;
+            return;
+        }
+        noteEmergency();
     } else if (level == AppState::Optimal) {
         m_tray.IconPicture(TrayPicture::Green);
         if (m_state.LevelFlag != AppState::Optimal)

@@ -22,7 +22,10 @@ class MemorySampler;
 /// emergency run while the emergency level is reached and automatic optimisation is on, and
 /// notes each change of level in LevelFlag, on the tray icon and in the log. It evaluates once
 /// per sample, inside the sampler's announcement, and once when the granularity is first
-/// shown at start-up, before any sample: with no load known yet, it takes 0 % free.
+/// shown at start-up, before any sample: with no load known yet, it takes 0 % free. An
+/// emergency run goes on after the evaluation that asked for it has returned; the rest of that
+/// evaluation (the level's note in the log) comes with the run's end (automaticRunEnded), so
+/// the log reads as if the run had been one of its steps.
 ///
 /// Automatic runs wait for startAutomaticRuns(): the start-up calls it once the saved options
 /// are read, so that they, not the initial values, decide whether a run is made.
@@ -30,16 +33,16 @@ class MemorySampler;
 class LevelWatcher : public QObject {
     Q_OBJECT
 public:
-    /// Asks for an emergency run and handles its own failures; returns whether the run it
-    /// started helped (see OptimizeEngine::Record::helped), nothing when no run was made.
-    using EmergencyRequest = std::function<std::optional<bool>()>;
+    /// Asks for an emergency run and handles its own failures; returns whether a run was made
+    /// (it may still go on). How it went comes later, to automaticRunEnded().
+    using EmergencyRequest = std::function<bool()>;
     /// A monotonic clock in milliseconds.
     using Clock = std::function<std::int64_t()>;
     /// After an automatic run that did not help, the next one waits this long; each further
     /// one that does not help doubles the wait, up to LongestWaitMs. A run that helps ends it.
     static constexpr std::int64_t FirstWaitMs = 30000;
     static constexpr std::int64_t LongestWaitMs = 15 * 60000;
-    /// "The automatic run freed too little: the next one waits %1 s."
+    /// "The automatic run freed too little: the next waits %1 s."
     static constexpr int WaitLine = 209;
 
     LevelWatcher(AppState& state, MemorySampler& sampler, ActivityLog& log, LanguageTable& language,
@@ -52,6 +55,10 @@ public:
 
     /// One evaluation of the levels, on the sampler's last sample.
     void evaluate();
+    /// The run that the emergency request made has ended; `helped`: it made a difference the
+    /// user sees (OptimizeEngine::Record::helped). One that did not makes the next wait, and
+    /// the log says how long.
+    void automaticRunEnded(bool helped);
     /// From now on the emergency branch may ask for runs. Evaluates at once when a sample is at
     /// hand, so that the level found at start-up is judged by the saved options.
     void startAutomaticRuns();
@@ -72,8 +79,11 @@ private:
     /// True when the level is empty or the free percentage is on its side of it.
     static bool reached(const std::optional<int>& level, int freePercent, bool atOrBelow);
     void noteLevel(int flag, int logLine);
-    /// The emergency request, unless the runs before it did not help and their wait lasts.
-    void requestEmergencyRun();
+    /// The emergency request, unless the runs before it did not help and their wait lasts;
+    /// true when it made a run that goes on after this returns.
+    bool requestEmergencyRun();
+    /// Notes the emergency level where it is not noted yet.
+    void noteEmergency();
 
     AppState& m_state;
     MemorySampler& m_sampler;
@@ -88,6 +98,10 @@ private:
     std::int64_t m_wait = 0;
     /// The clock time before which no automatic run is asked for.
     std::int64_t m_waitUntil = 0;
+    /// While the emergency request is being made: no run it made has ended yet.
+    bool m_runAsked = false;
+    /// The evaluation that asked for the run in progress waits for its end to note the level.
+    bool m_noteAfterRun = false;
 };
 
 } // namespace tavlin

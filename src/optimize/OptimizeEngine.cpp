@@ -81,12 +81,12 @@ void OptimizeEngine::runWaitingRequests() {
     }
 }
 
-OptimizeEngine::End OptimizeEngine::Optimize_RAM(std::int64_t requestedBytes, Origin origin) {
-    return runFrom(origin, [&](Held& held) { return run(held, requestedBytes); });
+void OptimizeEngine::Optimize_RAM(std::int64_t requestedBytes, Origin origin) {
+    begin(origin, [&] { return run(requestedBytes); });
 }
 
-OptimizeEngine::End OptimizeEngine::sizeUnreadable(Origin origin) {
-    return runFrom(origin, [](Held&) { return false; });
+void OptimizeEngine::sizeUnreadable(Origin origin) {
+    begin(origin, [] { return Step::Failed; });
 }
 
 bool OptimizeEngine::Record::helped() const {
@@ -110,24 +110,44 @@ void OptimizeEngine::enter(Phase phase) {
     emit phaseChanged(phase);
 }
 
-OptimizeEngine::End OptimizeEngine::runFrom(Origin origin, const std::function<bool(Held&)>& run) {
+void OptimizeEngine::begin(Origin origin, const std::function<Step()>& freeing) {
     if (m_phase != Phase::Idle)
-        return End::Failed;
+        return;
     m_current = Record{origin, End::Failed, {}, m_sampler.status(), m_sampler.status()};
+    m_held = Held{};
     enter(Phase::Freeing);
-    Held held;
-    End end = End::Failed;
+    Step step = Step::Failed;
     try {
-        if (run(held))
-            end = held.refused ? End::Refused : End::Completed;
+        step = freeing();
     } catch (...) {
         // Memory ran out (the fill buffer, or while the block is held), no thread could be
         // started for the work, or the progress failed: the run ends like any other failure,
         // and the failure exit gives back what it holds. Nothing of a run ends the program.
-        end = End::Failed;
+        step = Step::Failed;
     }
+    if (step != Step::Working)
+        end(step);
+}
+
+void OptimizeEngine::workEnded() {
+    Step step = Step::Failed;
+    try {
+        if (const std::exception_ptr error = m_work->error())
+            std::rethrow_exception(error);
+        step = afterWork();
+    } catch (...) {
+        step = Step::Failed;
+    }
+    end(step);
+}
+
+void OptimizeEngine::end(Step step) {
+    const End end = step == Step::Failed ? End::Failed
+                    : m_held.refused     ? End::Refused
+                                         : End::Completed;
     if (end == End::Failed)
-        failureExit(held);
+        failureExit(m_held);
+    m_held = Held{};
     // A completed run is Reporting since its closing sample.
     if (m_phase != Phase::Reporting)
         enter(Phase::Reporting);
@@ -137,7 +157,6 @@ OptimizeEngine::End OptimizeEngine::runFrom(Origin origin, const std::function<b
     enter(Phase::Idle);
     if (!m_waiting.empty())
         QMetaObject::invokeMethod(this, &OptimizeEngine::runWaitingRequests, Qt::QueuedConnection);
-    return end;
 }
 
 QString OptimizeEngine::loadEntry(const QString& caption) const {
@@ -182,25 +201,30 @@ bool OptimizeEngine::refuse(Held& held, int n) {
     return true;
 }
 
-bool OptimizeEngine::run(Held& held, std::int64_t requestedBytes) {
+OptimizeEngine::Step OptimizeEngine::ended(bool ok) {
+    return ok ? Step::Ended : Step::Failed;
+}
+
+OptimizeEngine::Step OptimizeEngine::run(std::int64_t requestedBytes) {
+    Held& held = m_held;
     if (!logOpening())
-        return false;
+        return Step::Failed;
     const auto size = blockSize(requestedBytes);
     if (!size)
-        return false;
+        return Step::Failed;
     if (size->bytes <= 0)
-        return refuse(held, NothingToFreeLine);
+        return ended(refuse(held, NothingToFreeLine));
     // Strictly larger than what is free: only then does writing it push other pages out.
     if (size->bytes <= m_sampler.status().dwAvailPhys)
-        return refuse(held, NotLargerLine);
+        return ended(refuse(held, NotLargerLine));
     m_current.asked = size->bytes - m_sampler.status().dwAvailPhys;
     held.way = chooseWay(*size);
     if (const auto refusal = held.way->refusal())
-        return refuse(held, *refusal);
+        return ended(refuse(held, *refusal));
     // A table of an older version without the line names no way, as it gives no summary.
     const RunWay::Entry way = held.way->wayEntry();
     if (m_language.lines().size() > way.line && !logEntry(way.line, way.arguments))
-        return false;
+        return Step::Failed;
     const RunWay::Plan plan = held.way->plan();
     m_panel.setLblPages(formatMask(plan.steps));
     m_panel.setLblBytesToFree(formatMask(plan.bytes));
@@ -209,19 +233,24 @@ bool OptimizeEngine::run(Held& held, std::int64_t requestedBytes) {
     m_panel.setProgressVisible(true);
     m_panel.setProgressValue(0);
     if (!held.way->prepare(m_panel))
-        return refuse(held, held.way->refusedLine());
+        return ended(refuse(held, held.way->refusedLine()));
     m_window.repaintNow();
     m_window.setBusyPointer(true);
     held.busy = true;
-    work(*held.way);
+    startWork(*held.way);
+    return Step::Working;
+}
+
+OptimizeEngine::Step OptimizeEngine::afterWork() {
+    Held& held = m_held;
     const RunWay::Outcome outcome = held.way->outcome();
     switch (outcome.kind) {
     case RunWay::Outcome::Kind::Failed:
-        return false;
+        return Step::Failed;
     case RunWay::Outcome::Kind::Refused:
         m_window.setBusyPointer(false);
         held.busy = false;
-        return refuse(held, outcome.note ? outcome.note->line : NoMemoryLine);
+        return ended(refuse(held, outcome.note ? outcome.note->line : NoMemoryLine));
     case RunWay::Outcome::Kind::Completed:
         break;
     }
@@ -229,8 +258,8 @@ bool OptimizeEngine::run(Held& held, std::int64_t requestedBytes) {
     m_panel.setProgressValue(0);
     if (outcome.note && m_language.lines().size() > outcome.note->line &&
         !logEntry(outcome.note->line, outcome.note->arguments))
-        return false;
-    return report(held);
+        return Step::Failed;
+    return ended(report(held));
 }
 
 bool OptimizeEngine::logOpening() {
@@ -289,17 +318,25 @@ bool OptimizeEngine::logEntry(int n, const QStringList& arguments) {
     return true;
 }
 
-void OptimizeEngine::work(RunWay& way) {
+void OptimizeEngine::startWork(RunWay& way) {
     // The work touches nothing but what the way holds and the counter of its steps, which
-    // the GUI thread reads to show the progress.
-    std::atomic<std::int64_t> done{0};
-    int shown = 0;
-    const auto showProgress = [&] {
-        const int value = progressCount(done.load(std::memory_order_relaxed));
-        if (value != shown)
-            m_panel.setProgressValue(shown = value);
-    };
-    WorkThread::run([&] { way.work(done); }, showProgress, ProgressIntervalMs);
+    // the GUI thread reads to show the progress. The thread of the last run, if any, has
+    // ended: it is replaced here.
+    m_done.store(0, std::memory_order_relaxed);
+    m_shown = 0;
+    // The last run's thread has ended; its object may still be on the way out of its signal.
+    if (m_work)
+        m_work.release()->deleteLater();
+    m_work = std::make_unique<WorkThread>();
+    connect(m_work.get(), &WorkThread::finished, this, &OptimizeEngine::workEnded);
+    m_work->start([this, &way] { way.work(m_done); }, [this] { showProgress(); },
+                  ProgressIntervalMs);
+}
+
+void OptimizeEngine::showProgress() {
+    const int value = progressCount(m_done.load(std::memory_order_relaxed));
+    if (value != m_shown)
+        m_panel.setProgressValue(m_shown = value);
 }
 
 bool OptimizeEngine::report(Held& held) {

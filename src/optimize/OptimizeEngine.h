@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -23,6 +24,7 @@ class MemorySampler;
 class MemoryServices;
 class RunPanel;
 class RunWay;
+class WorkThread;
 
 /// The optimisation run, from the request to its report: one object that goes through three
 /// phases and owns everything a run does on its way.
@@ -35,8 +37,10 @@ class RunWay;
 ///   services, the kernel reclaims what a block would push out (ReclaimWay); else one block of
 ///   that size is written and released, so that the system pushes other programs' pages out
 ///   (BlockWay). The way's work runs on a thread of the run's own (WorkThread) while the GUI
-///   thread paints and answers the window system but handles no user input and fires no timer;
-///   the window port only paints and shows the busy pointer.
+///   thread goes back to its event loop: it paints and answers the window system but takes no
+///   user input and fires no timer; the window port only paints and shows the busy pointer.
+///   The run goes on when the work's end comes from the event loop: no slot runs an event
+///   loop inside itself.
 /// - Reporting: a completed run's closing sample and log group and the window back to the tray
 ///   after a tray run; for every run, runEnded(). The closing sample runs the level watcher
 ///   inside the run, whose emergency request is then turned away.
@@ -113,7 +117,7 @@ public:
     };
     /// What became of a request.
     enum class Answer {
-        Ran,        ///< it ran at once, and has returned
+        Ran,        ///< it was made at once (a run it started may still go on)
         Waiting,    ///< a run is in progress: it runs once that has ended, from the event loop
         TurnedAway, ///< a run is in progress: it is dropped
     };
@@ -132,16 +136,19 @@ public:
     /// a run, and the rest then wait for that one.
     Answer request(Origin origin, std::function<void()> ask);
 
-    /// Runs once with a block of `requestedBytes`. Synchronous: it returns after the closing
-    /// sample and every level-watcher evaluation that sample caused. While the way works,
-    /// events other than user input and timers are handled (WorkThread). Called during a run
-    /// (which request() keeps from happening) it does nothing and returns Failed.
-    End Optimize_RAM(std::int64_t requestedBytes, Origin origin = Origin::Window);
+    /// A run with a block of `requestedBytes`. A run that is refused, or fails, before its
+    /// way's work has ended by the time this returns; else it returns once the work has
+    /// started on its own thread (WorkThread), and the run goes on from the event loop when
+    /// the work has ended: the closing sample and every level-watcher evaluation that sample
+    /// causes, then runEnded(). Called during a run (which request() keeps from happening) it
+    /// does nothing.
+    void Optimize_RAM(std::int64_t requestedBytes, Origin origin = Origin::Window);
     /// A request whose size is no size (see requestedBytes): the failure exit without a run.
     /// Nothing is logged or shown and the graph timer runs again.
-    End sizeUnreadable(Origin origin = Origin::Window);
+    void sizeUnreadable(Origin origin = Origin::Window);
     Phase phase() const { return m_phase; }
-    /// True from the start of Optimize_RAM until it ends, also while the closing sample runs.
+    /// True from the start of Optimize_RAM until the run has ended, also while its work runs
+    /// and while the closing sample runs.
     bool running() const { return m_phase != Phase::Idle; }
     /// How the last run that ended ended; Completed before any run.
     End lastEnd() const { return m_record.end; }
@@ -180,14 +187,27 @@ private:
         std::int64_t bytes;
     };
 
-    /// A run from Idle to Idle: `run` while Freeing, the failure exit when it says so, then
-    /// runEnded() while Reporting.
-    End runFrom(Origin origin, const std::function<bool(Held&)>& run);
+    /// How far a step of the run took it.
+    enum class Step {
+        Ended,   ///< the run has completed or was refused (m_held.refused)
+        Failed,  ///< the failure exit
+        Working, ///< the way's work runs on its own thread; workEnded() goes on
+    };
+    /// A run from Idle: Freeing, `freeing` up to the work's start, or to the run's end.
+    void begin(Origin origin, const std::function<Step()>& freeing);
+    /// From the event loop, once the way's work has ended: the rest of the run.
+    void workEnded();
+    /// The run's end, however it came: the failure exit when it says so, then runEnded()
+    /// while Reporting, and Idle.
+    void end(Step step);
+    static Step ended(bool ok);
     void enter(Phase phase);
     /// The requests that waited for the run, in order, until one starts a run.
     void runWaitingRequests();
-    /// The run's steps in order; false when they end through the failure exit.
-    bool run(Held& held, std::int64_t requestedBytes);
+    /// The run's steps in order up to the way's work.
+    Step run(std::int64_t requestedBytes);
+    /// The run's steps after the way's work: its outcome and the report.
+    Step afterWork();
     /// The opening log group; false when the table lacks one of its lines.
     bool logOpening();
     /// The granules and bytes of the block; empty when they do not fit.
@@ -196,10 +216,11 @@ private:
     std::unique_ptr<RunWay> chooseWay(const Size& size);
     /// Logs the line of `entry` with its arguments; false when the table lacks the line.
     bool logEntry(int line, const QStringList& arguments);
-    /// The way's work on the run's own thread, showing the progress. The one place that
-    /// decides how the GUI thread waits meanwhile: in WorkThread's event loop, which handles
-    /// no user input and holds every timer back.
-    void work(RunWay& way);
+    /// Starts the way's work on the run's own thread, showing the progress. The one place that
+    /// decides how the GUI thread waits meanwhile: in its own event loop, with user input
+    /// dropped and every timer held (WorkThread).
+    void startWork(RunWay& way);
+    void showProgress();
     /// The closing sample and log group, and the window back to the tray after a tray run.
     bool report(Held& held);
     /// Shows and logs the refusal text of `line`; false when the table lacks the line.
@@ -221,6 +242,11 @@ private:
     MainWindowPort& m_window;
     QTimer& m_timerGraph;
     Phase m_phase = Phase::Idle;
+    /// What the run in progress holds; before m_work, which waits for the work that uses it.
+    Held m_held;
+    std::atomic<std::int64_t> m_done{0}; ///< the work's steps done
+    int m_shown = 0;                     ///< the steps the progress bar shows
+    std::unique_ptr<WorkThread> m_work;
     Record m_record;
     Record m_current;                            ///< the record of the run in progress
     std::deque<std::function<void()>> m_waiting; ///< requests waiting for the run's end

@@ -50,12 +50,15 @@ void OptimizeRequests::cbFree_Click() {
     runTxtMB();
 }
 
-OptimizeEngine::End OptimizeRequests::runTxtMB() {
-    return runBytes(OptimizeEngine::requestedBytes(m_state.txtMB()));
+void OptimizeRequests::runTxtMB() {
+    runBytes(OptimizeEngine::requestedBytes(m_state.txtMB()));
 }
 
-OptimizeEngine::End OptimizeRequests::runBytes(const std::optional<std::int64_t>& bytes) {
-    return bytes ? m_engine.Optimize_RAM(*bytes, m_origin) : m_engine.sizeUnreadable(m_origin);
+void OptimizeRequests::runBytes(const std::optional<std::int64_t>& bytes) {
+    if (bytes)
+        m_engine.Optimize_RAM(*bytes, m_origin);
+    else
+        m_engine.sizeUnreadable(m_origin);
 }
 
 template <typename Request>
@@ -97,12 +100,6 @@ bool OptimizeRequests::FreeMemory() {
         });
     });
     return asked;
-}
-
-std::optional<bool> OptimizeRequests::emergencyRun() {
-    if (!FreeMemory())
-        return std::nullopt;
-    return m_engine.lastRun().helped();
 }
 
 bool OptimizeRequests::Combo1_Click(int index) {

@@ -38,19 +38,17 @@ public:
 
     /// The Go button: stops the graph timer, then runTxtMB.
     void cbFree_Click();
-    /// Runs the size that txtMB shows, in MB. A txtMB that is no number, or whose bytes do not
-    /// fit a signed 64-bit value, ends without a run: nothing logged or shown, and the graph
-    /// timer runs again (OptimizeEngine::sizeUnreadable).
-    OptimizeEngine::End runTxtMB();
+    /// Runs the size that txtMB shows, in MB (OptimizeEngine::Optimize_RAM: the run may go on
+    /// after this returns). A txtMB that is no number, or whose bytes do not fit a signed
+    /// 64-bit value, ends without a run: nothing logged or shown, and the graph timer runs
+    /// again (OptimizeEngine::sizeUnreadable).
+    void runTxtMB();
     /// The emergency request of the level watcher: txtMB = available MB + Text1, then what
     /// the Go button does. Returns false, with txtMB untouched and no run, before the first
     /// sample or when Text1 holds no number; also false, doing nothing, while a run is in progress
     /// (the engine turns the request away: the closing sample of a run asks again from inside
     /// it).
     bool FreeMemory();
-    /// The level watcher's request (LevelWatcher::EmergencyRequest): FreeMemory, then whether
-    /// the run it made helped (OptimizeEngine::Record::helped); nothing when it made none.
-    std::optional<bool> emergencyRun();
     /// A pick of entry `index` of the size list: the list shows the entry as selected, txtMB =
     /// available MB + the entry, then a run; the graph timer keeps running. False, with no run
     /// and the selection unchanged, for an index outside the list; false, with no run, before
@@ -85,7 +83,7 @@ private:
     /// untouched, when there is no sample yet or no size to add.
     bool requestWithAddedSize(std::optional<double> addedMB, bool stopGraph);
     /// Runs `bytes`, or ends as a size that is no size.
-    OptimizeEngine::End runBytes(const std::optional<std::int64_t>& bytes);
+    void runBytes(const std::optional<std::int64_t>& bytes);
     /// Runs `request` as asked for by `origin`; requests made from inside it keep theirs.
     template <typename Request> auto askedBy(OptimizeEngine::Origin origin, Request request);
 

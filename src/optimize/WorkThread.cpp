@@ -2,10 +2,10 @@
 
 #include "TimerHold.h"
 
-#include <QEventLoop>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QTimer>
 
-#include <exception>
 #include <utility>
 
 namespace tavlin {
@@ -23,64 +23,111 @@ std::thread startThread(std::function<void()> body) {
     return std::thread(std::move(body));
 }
 
+/// The events by which a user acts on the program's windows (and an XEmbed tray icon).
+bool userInput(QEvent::Type type) {
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::NonClientAreaMouseButtonPress:
+    case QEvent::NonClientAreaMouseButtonRelease:
+    case QEvent::NonClientAreaMouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 void WorkThread::setStarter(Starter start) {
     starter() = std::move(start);
 }
 
-void WorkThread::run(const std::function<void()>& work, const std::function<void()>& poll,
-                     int pollIntervalMs) {
-    QEventLoop loop;
-    QTimer progress;
-    progress.setInterval(pollIntervalMs);
-    std::exception_ptr workError;
-    std::exception_ptr loopError;
-    QObject::connect(&progress, &QTimer::timeout, &loop, [&] {
-        // Nothing may unwind through the loop while the work writes into what this frame
-        // holds: a failed poll is kept, and the progress waits for the end.
-        if (loopError)
-            return;
+WorkThread::WorkThread(QObject* parent) : QObject(parent) {}
+
+WorkThread::~WorkThread() {
+    if (m_thread.joinable())
+        m_thread.join();
+    if (m_running)
+        QCoreApplication::instance()->removeEventFilter(this);
+}
+
+void WorkThread::start(std::function<void()> work, std::function<void()> poll, int pollIntervalMs) {
+    m_poll = std::move(poll);
+    m_workError = nullptr;
+    m_pollError = nullptr;
+    m_progress = std::make_unique<QTimer>();
+    m_progress->setInterval(pollIntervalMs);
+    connect(m_progress.get(), &QTimer::timeout, this, &WorkThread::callPoll);
+    auto hold = std::make_unique<TimerHold>(m_progress.get());
+    // Throws before anything is held for good: the hold ends with this frame.
+    m_thread = startThread([this, work = std::move(work)] {
         try {
-            poll();
+            work();
         } catch (...) {
-            loopError = std::current_exception();
-            progress.stop();
+            m_workError = std::current_exception();
         }
+        // Posted to the GUI thread, which hears of the end from its event loop.
+        QMetaObject::invokeMethod(this, &WorkThread::ended, Qt::QueuedConnection);
     });
-    {
-        const TimerHold hold(&progress);
-        std::thread worker = startThread([&] {
-            try {
-                work();
-            } catch (...) {
-                workError = std::current_exception();
-            }
-            // Posted to the GUI thread, where the loop lives; a quit posted before the loop
-            // runs is delivered by it.
-            QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-        });
-        progress.start();
-        try {
-            loop.exec(QEventLoop::ExcludeUserInputEvents);
-        } catch (...) {
-            // An event handler that threw: the work still ends before anything is unwound.
-            loopError = std::current_exception();
-        }
-        worker.join();
-        progress.stop();
+    m_hold = std::move(hold);
+    m_running = true;
+    QCoreApplication::instance()->installEventFilter(this);
+    m_progress->start();
+}
+
+void WorkThread::callPoll() {
+    if (m_pollError || !m_poll)
+        return;
+    try {
+        m_poll();
+    } catch (...) {
+        // Nothing may unwind through the event loop; the caller hears of it at the end.
+        m_pollError = std::current_exception();
+        m_progress->stop();
     }
-    if (!loopError) {
-        try {
-            poll();
-        } catch (...) {
-            loopError = std::current_exception();
-        }
+}
+
+void WorkThread::ended() {
+    m_thread.join();
+    m_progress->stop();
+    QCoreApplication::instance()->removeEventFilter(this);
+    m_running = false;
+    // The held timers fire from the event loop, after the end has been handled, and the held
+    // input reaches its windows after them, in the order it came.
+    m_hold.reset();
+    for (auto& [receiver, event] : std::exchange(m_heldInput, {})) {
+        if (receiver)
+            QCoreApplication::postEvent(receiver, event.release());
     }
-    if (workError)
-        std::rethrow_exception(workError);
-    if (loopError)
-        std::rethrow_exception(loopError);
+    callPoll();
+    emit finished();
+}
+
+bool WorkThread::eventFilter(QObject* watched, QEvent* event) {
+    if (!userInput(event->type()))
+        return QObject::eventFilter(watched, event);
+    // Kept for after the work, as the window system would keep it for a program that is busy:
+    // a key typed meanwhile reaches its field then. The override that asks whether a key is
+    // a shortcut is answered "no" now; the shortcut, if it is one, is kept like the key.
+    if (event->type() != QEvent::ShortcutOverride)
+        m_heldInput.emplace_back(watched, event->clone());
+    return true;
 }
 
 } // namespace tavlin

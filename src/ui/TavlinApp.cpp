@@ -15,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <memory>
 
 namespace tavlin {
 
@@ -45,9 +46,15 @@ TavlinApp::TavlinApp(Platform platform, MessageBoxes& messages, ProcessControl& 
     // A failed emergency request is dropped; the evaluation that made it goes on. A run that it
     // started and that did not help makes the watcher wait before the next, and the automatic
     // runs of that wait notify once.
-    m_watcher.setEmergencyRequest([this] { return m_requests->emergencyRun(); });
+    m_watcher.setEmergencyRequest([this] { return m_requests->FreeMemory(); });
     m_notifier = std::make_unique<RunNotifier>(*m_engine, m_state, m_language, m_tray);
     m_notifier->setAutomaticRunsWaiting([this] { return m_watcher.waiting(); });
+    // Connected after the notifier, which judges the run by the wait before it.
+    connect(m_engine.get(), &OptimizeEngine::runEnded, this, [this] {
+        const OptimizeEngine::Record& run = m_engine->lastRun();
+        if (run.origin == OptimizeEngine::Origin::Watcher)
+            m_watcher.automaticRunEnded(run.helped());
+    });
 
     // With the option on, the icon writes the load of every sample on the level's colour.
     const auto showLoad = [this] {
@@ -188,28 +195,38 @@ void TavlinApp::applyLanguage() {
 void TavlinApp::commandLineRun(
     std::optional<int> mb, std::function<void(const QStringList& entries, bool completed)> done) {
     m_engine->request(OptimizeEngine::Origin::CommandLine, [this, mb, done = std::move(done)] {
-        // The entries as the run writes them; a full log drops its first ones meanwhile.
-        QStringList entries;
-        const QMetaObject::Connection collect =
-            connect(&m_log, &QAbstractItemModel::rowsInserted, this,
-                    [this, &entries](const QModelIndex&, int first, int last) {
-                        for (int row = first; row <= last; ++row)
-                            entries.append(m_log.entries().at(row));
-                    });
+        // The entries as the run writes them, until it ends (a full log drops its first ones
+        // meanwhile); the run may end before commandLineRun returns, or later, from the event
+        // loop.
+        struct Collect {
+            QStringList entries;
+            QMetaObject::Connection rows;
+            QMetaObject::Connection end;
+        };
+        const auto collect = std::make_shared<Collect>();
+        collect->rows = connect(&m_log, &QAbstractItemModel::rowsInserted, this,
+                                [this, collect](const QModelIndex&, int first, int last) {
+                                    for (int row = first; row <= last; ++row)
+                                        collect->entries.append(m_log.entries().at(row));
+                                });
+        collect->end =
+            connect(m_engine.get(), &OptimizeEngine::runEnded, this, [this, collect, done] {
+                disconnect(collect->rows);
+                disconnect(collect->end);
+                done(collect->entries, m_engine->lastEnd() == OptimizeEngine::End::Completed);
+            });
         m_mainPort->show();
         m_mainPort->setNormalState();
         m_state.TrayOptimize = QStringLiteral("1");
-        const bool asked = m_requests->commandLineRun(mb);
-        disconnect(collect);
-        if (!asked) {
-            // No run: nothing will put the window back.
-            m_state.TrayOptimize = QStringLiteral("0");
-            m_mainPort->minimise();
-            m_mainPort->hideToTray();
-            done({m_language.LineText(OptimizeEngine::NothingToFreeLine)}, false);
+        if (m_requests->commandLineRun(mb))
             return;
-        }
-        done(entries, m_engine->lastEnd() == OptimizeEngine::End::Completed);
+        disconnect(collect->rows);
+        disconnect(collect->end);
+        // No run: nothing will put the window back.
+        m_state.TrayOptimize = QStringLiteral("0");
+        m_mainPort->minimise();
+        m_mainPort->hideToTray();
+        done({m_language.LineText(OptimizeEngine::NothingToFreeLine)}, false);
     });
 }
 

@@ -16,6 +16,8 @@
 #include "RunPanel.h"
 #include "TestSupport.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -92,6 +94,14 @@ private:
 
 constexpr qint64 MB = 1048576; // qint64, so that QTest data columns take it
 
+/// Lets the event loop run until `engine` has no run in progress, as the program's own loop
+/// would; returns how the last run ended.
+inline OptimizeEngine::End finishRun(OptimizeEngine& engine) {
+    while (engine.running())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return engine.lastEnd();
+}
+
 struct RunHarness {
     QStringList journal;
     FakeMemoryServices fake;
@@ -133,11 +143,16 @@ struct RunHarness {
         timerGraph.start();
     }
 
-    /// Scripts the next memory report and takes it as a sample. Bytes are whole bytes.
+    /// Scripts the next memory report and takes it as a sample; a run that the sample starts
+    /// (the level watcher's) ends before this returns. Bytes are whole bytes.
     void sample(int load, std::int64_t availBytes, std::int64_t totalBytes = 4096 * MB) {
         setStatus(load, availBytes, totalBytes);
         sampler.RefreshMemStat();
+        finish();
     }
+    /// Lets the run in progress end, as the program's event loop does: its work's end and the
+    /// rest of the run come from the event loop. Returns how the last run ended.
+    OptimizeEngine::End finish() { return finishRun(engine); }
     void setStatus(int load, std::int64_t availBytes, std::int64_t totalBytes = 4096 * MB) {
         MemoryStatus status;
         status.dwMemoryLoad = load;
@@ -155,7 +170,11 @@ struct RunHarness {
     LevelWatcher& attachWatcher() {
         watcher = std::make_unique<LevelWatcher>(state, sampler, log, language, tray);
         watcher->startAutomaticRuns();
-        watcher->setEmergencyRequest([this] { return requests.emergencyRun(); });
+        watcher->setEmergencyRequest([this] { return requests.FreeMemory(); });
+        QObject::connect(&engine, &OptimizeEngine::runEnded, watcher.get(), [this] {
+            if (engine.lastRun().origin == OptimizeEngine::Origin::Watcher)
+                watcher->automaticRunEnded(engine.lastRun().helped());
+        });
         return *watcher;
     }
 

@@ -46,6 +46,7 @@ struct Program {
         // asked for at once, and its entries follow the header. The tests look at what comes
         // after the start-up.
         app->watcher().startAutomaticRuns();
+        finishRun(app->engine());
         headerSize = app->log().entries().size();
     }
     ~Program() {
@@ -54,7 +55,11 @@ struct Program {
     }
 
     /// What the sampling timer does on each tick.
-    void tick() { app->sampler().RefreshMemStat(); }
+    /// One sample, and the run it may start, to its end.
+    void tick() {
+        app->sampler().RefreshMemStat();
+        finishRun(app->engine());
+    }
     /// The log after the start-up's entries, with the times of the run-started entries left out.
     QStringList entriesAfterHeader() const {
         QStringList entries = app->log().entries().mid(headerSize);
@@ -193,6 +198,7 @@ private slots:
         journal.clear();
         p.app->state().setTxtMB(QStringLiteral("209715200"));
         p.app->requests().cbFree_Click();
+        finishRun(p.app->engine());
         QCOMPARE(memoryCalls(journal), QStringList{"Reserve"});
 
         QVERIFY(tree.setMeminfo("MemAvailable", 6291456));

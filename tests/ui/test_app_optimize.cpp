@@ -78,6 +78,7 @@ private slots:
         a.status.dwMemoryLoad = 75;
         a.memory.setStatus(a.status);
         a.app->sampler().RefreshMemStat();
+        finishRun(a.app->engine());
         QCOMPARE(a.app->state().txtMB(), QStringLiteral("356"));
         QCOMPARE(a.memory.memoryCalls().front().size, 356LL * 1048576);
         QVERIFY(a.app->log().entries().contains(QStringLiteral("L61 75 %")));
@@ -107,6 +108,7 @@ private slots:
         memory.setStatus(status);
 
         a.app->start();
+        finishRun(a.app->engine());
 
         QCOMPARE(a.app->state().Check1(), run ? 1 : 0);
         QCOMPARE(a.app->state().LevelFlag, int(AppState::Emergency));
@@ -179,11 +181,13 @@ private slots:
         };
         app.state().setTxtMB(QStringLiteral("200"));
         app.requests().cbFree_Click();
+        finishRun(app.engine());
 
         QVERIFY(asked.load());
         QVERIFY(runningWhenAsked);
         QCOMPARE(journal.count(QStringLiteral("Reserve")), 1);
         QTRY_COMPARE(journal.count(QStringLiteral("Reserve")), 2);
+        finishRun(app.engine());
         QVERIFY(journal.lastIndexOf(QStringLiteral("Reserve")) >
                 journal.indexOf(QStringLiteral("Release")));
         // The second run's block, released last, is the quick size's.
@@ -218,6 +222,7 @@ private slots:
         QCOMPARE(combo->currentText(), QString());
 
         a.app->trayMenu().findChild<QAction*>(item)->trigger();
+        finishRun(a.app->engine());
         QVERIFY(!a.memory.memoryCalls().empty()); // the quick size ran
         QCOMPARE(a.app->runPanel().Combo1Index(), index);
         QCOMPARE(combo->currentIndex(), index);

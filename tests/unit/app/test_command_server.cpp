@@ -66,9 +66,9 @@ private slots:
         QTest::newRow("the caller goes away during the run") << 150 << QByteArray();
     }
     void runOutlivesItsCaller() {
-        // The run waits for its work in an event loop, as the program's does; a caller that
-        // went away meanwhile has its socket deleted there, and the run must neither run inside
-        // that socket's signal nor answer into it.
+        // The run's work goes on while the program's event loop does; a caller that went away
+        // meanwhile has its socket deleted there, and the run must neither run inside that
+        // socket's signal nor answer into it.
         QFETCH(int, leaveAfterMs);
         QFETCH(QByteArray, answer);
         int runs = 0;
@@ -76,9 +76,13 @@ private slots:
         CommandServer server([&](std::optional<int> mb, CommandServer::Done done) {
             ++runs;
             QCOMPARE(mb, std::optional<int>(8));
-            WorkThread::run([] { std::this_thread::sleep_for(400ms); }, [] {}, 33);
-            done({QStringLiteral("freed 8")}, 0);
-            answered = true;
+            // Answered from the event loop once the work has ended, as the program's run is.
+            auto* work = new WorkThread(&server);
+            connect(work, &WorkThread::finished, &server, [&answered, done] {
+                done({QStringLiteral("freed 8")}, 0);
+                answered = true;
+            });
+            work->start([] { std::this_thread::sleep_for(400ms); }, [] {}, 33);
         });
         QVERIFY(server.listen());
 

@@ -28,9 +28,10 @@ struct WatcherHarness {
     LevelWatcher& watcher;
 
     explicit WatcherHarness(int load) : watcher(h.attachWatcher()) {
+        // No run is made: the evaluation goes on at once.
         h.watcher->setEmergencyRequest([this] {
             ++requests;
-            return true;
+            return false;
         });
         h.setStatus(load, 100 * MB);
         // The sample itself evaluates; the tests start from a clean record.
@@ -176,7 +177,7 @@ private slots:
             ++w.requests;
             flagAtRequest.append(w.h.state.LevelFlag);
             logSizeAtRequest.append(w.h.log.entries().size());
-            return true;
+            return false;
         });
         w.watcher.evaluate();
         w.watcher.evaluate();
@@ -330,6 +331,7 @@ private slots:
         // Requests of the user are not paused.
         h.state.setTxtMB(QStringLiteral("300"));
         h.requests.cbFree_Click();
+        h.finish();
         QCOMPARE(h.callsOf("commit"), refusals + 1);
     }
 

@@ -55,7 +55,8 @@ private slots:
         h.timerGraph.stop();
 
         const QString before = ActivityLog::timestamp();
-        QCOMPARE(h.requests.runTxtMB(), OptimizeEngine::End::Refused);
+        h.requests.runTxtMB();
+        QCOMPARE(h.finish(), OptimizeEngine::End::Refused);
         const QString after = ActivityLog::timestamp();
 
         const QStringList& log = h.log.entries();
@@ -116,7 +117,8 @@ private slots:
         h.state.TrayOptimize = QStringLiteral("1");
         h.timerGraph.stop();
 
-        QCOMPARE(h.requests.runTxtMB(), OptimizeEngine::End::Failed);
+        h.requests.runTxtMB();
+        QCOMPARE(h.finish(), OptimizeEngine::End::Failed);
 
         QVERIFY(h.log.entries().isEmpty());
         QVERIFY(!h.panel.lblCantFreeVisible());
@@ -134,6 +136,7 @@ private slots:
         h.fake.setFailReserve(true);
         h.state.setTxtMB(QStringLiteral("8796093022207"));
         h.requests.runTxtMB();
+        h.finish();
         QCOMPARE(h.panel.lblBytesToFree(), QStringLiteral("9,223,372,036,853,727,232"));
         QCOMPARE(h.log.entries().last(), QStringLiteral("L94"));
     }
@@ -178,6 +181,7 @@ private slots:
         h.state.setTxtMB(txtMB);
 
         h.requests.runTxtMB();
+        h.finish();
 
         QCOMPARE(h.panel.lblPages(), QLocale().toString(pages));
         QCOMPARE(h.panel.lblBytesToFree(), QLocale().toString(bytes));
@@ -223,7 +227,8 @@ private slots:
         RunHarness h;
         h.sample(load, availBytes);
         h.state.setTxtMB(QStringLiteral("0"));
-        QCOMPARE(h.requests.runTxtMB(), OptimizeEngine::End::Refused);
+        h.requests.runTxtMB();
+        QCOMPARE(h.finish(), OptimizeEngine::End::Refused);
         QCOMPARE(h.log.entries().mid(2, 2), QStringList({loadEntry, availableEntry}));
     }
 
@@ -242,6 +247,7 @@ private slots:
 
         const QString before = ActivityLog::timestamp();
         h.requests.runTxtMB();
+        h.finish();
         const QString after = ActivityLog::timestamp();
 
         const QStringList& log = h.log.entries();
@@ -333,6 +339,7 @@ private slots:
         refused.sample(57, 100 * MB);
         refused.state.setTxtMB(QStringLiteral("50"));
         refused.requests.runTxtMB();
+        refused.finish();
         QCOMPARE(refused.engine.lastRun().end, OptimizeEngine::End::Refused);
         QCOMPARE(refused.engine.lastRun().message, QStringLiteral("L91"));
         QCOMPARE(refused.log.entries().last(), QStringLiteral("L91"));
@@ -341,6 +348,7 @@ private slots:
         older.sample(57, 1 * MB);
         older.state.setTxtMB(QStringLiteral("2"));
         older.requests.runTxtMB();
+        older.finish();
         QCOMPARE(older.engine.lastRun().end, OptimizeEngine::End::Completed);
         QVERIFY(older.engine.lastRun().message.isEmpty());
         QVERIFY(older.log.entries().last().startsWith(QStringLiteral("L61 ")));
@@ -360,7 +368,8 @@ private slots:
         };
         QSignalSpy progress(&h.panel, &RunPanel::progressValueChanged);
 
-        QCOMPARE(h.requests.runTxtMB(), OptimizeEngine::End::Completed);
+        h.requests.runTxtMB();
+        QCOMPARE(h.finish(), OptimizeEngine::End::Completed);
 
         QCOMPARE(h.journal, QStringList({"Sample", "Reserve", "Repaint", "Busy", "Commit", "Move",
                                          "Release", "Sample", "Default pointer"}));
@@ -396,6 +405,7 @@ private slots:
         };
         QVERIFY(!h.engine.running());
         h.requests.runTxtMB();
+        h.finish();
         QCOMPARE(runningAt, QList<bool>({true, true}));
         QVERIFY(!h.engine.running());
     }
@@ -409,6 +419,7 @@ private slots:
         h.timerGraph.stop();
 
         h.requests.runTxtMB();
+        h.finish();
 
         QCOMPARE(h.log.entries().size(), 6);
         QCOMPARE(h.log.entries().at(4), QStringLiteral("L206"));
@@ -431,6 +442,7 @@ private slots:
         h.timerGraph.stop();
 
         h.requests.runTxtMB();
+        h.finish();
 
         QCOMPARE(h.journal, QStringList({"Sample", "Reserve", "Repaint", "Busy", "Commit",
                                          "Release", "Default pointer"}));
@@ -448,6 +460,7 @@ private slots:
         // The reservation was given back: the same size can be had again.
         h.fake.setFailCommit(false);
         h.requests.runTxtMB();
+        h.finish();
         QCOMPARE(h.log.entries().at(h.log.entries().size() - 2), QStringLiteral("L61 57 %"));
         QVERIFY(h.log.entries().last().startsWith(QLatin1String("L196 ")));
         QVERIFY(!h.panel.lblCantFreeVisible());
@@ -501,7 +514,8 @@ private slots:
         }
         const auto restoreStarter = qScopeGuard([] { WorkThread::setStarter({}); });
 
-        QCOMPARE(h.requests.runTxtMB(), OptimizeEngine::End::Failed);
+        h.requests.runTxtMB();
+        QCOMPARE(h.finish(), OptimizeEngine::End::Failed);
 
         QCOMPARE(h.journal, journal);
         QCOMPARE(h.fake.memoryCalls().back().address, h.fake.memoryCalls().at(0).address);
@@ -546,6 +560,7 @@ private slots:
         h.timerGraph.stop();
 
         h.requests.runTxtMB();
+        h.finish();
 
         // The entries written before the lookup stay; nothing else is shown or logged.
         QCOMPARE(h.log.entries().size(), logEntries);
@@ -567,6 +582,7 @@ private slots:
         h.window.shown = true;
 
         h.requests.runTxtMB();
+        h.finish();
 
         QCOMPARE(h.journal.mid(h.journal.size() - 2), QStringList({"Minimise", "HideToTray"}));
         QVERIFY(!h.window.shown);
@@ -584,6 +600,7 @@ private slots:
         h.window.shown = true;
 
         h.requests.runTxtMB();
+        h.finish();
         QVERIFY(h.window.shown);
         QVERIFY(!h.window.minimised);
         QCOMPARE(h.state.TrayOptimize, QStringLiteral("1"));
@@ -591,6 +608,7 @@ private slots:
 
         h.fake.setFailReserve(false);
         h.requests.runTxtMB();
+        h.finish();
         QVERIFY(!h.window.shown);
         QVERIFY(h.window.minimised);
         QCOMPARE(h.state.TrayOptimize, QStringLiteral("0"));
@@ -706,7 +724,8 @@ private slots:
         QSignalSpy ended(&h.engine, &OptimizeEngine::runEnded);
         h.timerGraph.stop();
 
-        QCOMPARE(int(h.requests.runTxtMB()), end);
+        h.requests.runTxtMB();
+        QCOMPARE(int(h.finish()), end);
 
         // The opening group as every run writes it, then the way and what followed it.
         QStringList log = h.log.entries().mid(4);
@@ -793,7 +812,8 @@ private slots:
         std::optional<Phase> endedIn;
         connect(&h.engine, &OptimizeEngine::runEnded, this, [&] { endedIn = h.engine.phase(); });
 
-        QCOMPARE(int(h.requests.runTxtMB()), end);
+        h.requests.runTxtMB();
+        QCOMPARE(int(h.finish()), end);
 
         QCOMPARE(phases, QList<Phase>({Phase::Freeing, Phase::Reporting, Phase::Idle}));
         QCOMPARE(sampledIn, closingSample ? QList<Phase>{Phase::Reporting} : QList<Phase>{});
@@ -848,7 +868,8 @@ private slots:
                 if (phase == Phase(askedIn) && !answered)
                     ask();
             });
-            QCOMPARE(h.requests.runTxtMB(), OptimizeEngine::End::Completed);
+            h.requests.runTxtMB();
+            QCOMPARE(h.finish(), OptimizeEngine::End::Completed);
             QVERIFY(ranIn.isEmpty());
         }
 
@@ -882,7 +903,8 @@ private slots:
         });
 
         h.requests.runTxtMB();
-        QCOMPARE(events, QStringList{QStringLiteral("ended")});
+        h.finish();
+        QCOMPARE(events.value(0), QStringLiteral("ended"));
         QTRY_COMPARE(events.size(), 4);
         QCOMPARE(events, QStringList({"ended", "first", "ended", "second"}));
         QCOMPARE(h.callsOf("reserve"), 2);
@@ -894,6 +916,7 @@ private slots:
         h.sample(57, 1 * MB);
         h.state.setTxtMB(QStringLiteral("2.5"));
         h.requests.runTxtMB();
+        h.finish();
         QCOMPARE(h.state.txtMB(), QStringLiteral("2.5"));
     }
 };

@@ -31,6 +31,7 @@ private slots:
         h.timerGraph.stop();
 
         h.requests.runTxtMB();
+        h.finish();
 
         QCOMPARE(h.journal, QStringList({"Sample", "Reserve", "Repaint", "Busy", "Commit",
                                          "Release", "Default pointer"}));

@@ -101,6 +101,7 @@ private slots:
         };
 
         QVERIFY(h.requests.FreeMemory());
+        h.finish();
 
         QCOMPARE(h.state.txtMB(), QStringLiteral("356"));
         QVERIFY(!graphRanDuringRun);
@@ -126,6 +127,7 @@ private slots:
             h.state.setText1(std::nullopt);
 
         QVERIFY(!h.requests.FreeMemory());
+        h.finish();
 
         QCOMPARE(h.state.txtMB(), QStringLiteral("1"));
         QVERIFY(h.log.entries().isEmpty());
@@ -154,6 +156,7 @@ private slots:
         h.state.setText1(text1);
 
         QVERIFY(h.requests.FreeMemory());
+        h.finish();
 
         QCOMPARE(h.state.txtMB(), txtMB);
         QCOMPARE(h.log.entries().last(), lastEntry);
@@ -172,6 +175,7 @@ private slots:
                 nested = h.requests.FreeMemory();
         };
         h.requests.cbFree_Click();
+        h.finish();
         QVERIFY(!nested);
         QCOMPARE(h.state.txtMB(), QStringLiteral("200"));
         QCOMPARE(h.callsOf("reserve"), 1);
@@ -188,6 +192,7 @@ private slots:
                 graphRanDuringRun = h.timerGraph.isActive();
         };
         h.requests.cbFree_Click();
+        h.finish();
         QVERIFY(!graphRanDuringRun);
         QCOMPARE(h.state.txtMB(), QStringLiteral("128"));
         QCOMPARE(h.fake.memoryCalls().front().size, 128 * MB);
@@ -198,6 +203,7 @@ private slots:
         RunHarness h;
         h.sample(57, 100 * MB);
         h.requests.cbFree_Click();
+        h.finish();
         QCOMPARE(h.log.entries().last(), QStringLiteral("L91"));
         QVERIFY(h.timerGraph.isActive());
     }
@@ -214,6 +220,7 @@ private slots:
         };
 
         QVERIFY(h.requests.Combo1_Click(3));
+        h.finish();
 
         QCOMPARE(h.panel.Combo1().at(3), QStringLiteral("64"));
         QCOMPARE(h.panel.Combo1Index(), 3);
@@ -228,7 +235,9 @@ private slots:
         h.sample(57, 300 * MB, 1024 * MB);
         h.requests.Set_ComboMemory();
         QVERIFY(!h.requests.Combo1_Click(7));
+        h.finish();
         QVERIFY(!h.requests.Combo1_Click(-1));
+        h.finish();
         QCOMPARE(h.state.txtMB(), QStringLiteral("1"));
         QVERIFY(h.log.entries().isEmpty());
     }
@@ -263,6 +272,7 @@ private slots:
         };
 
         h.requests.trayQuickSize(k);
+        h.finish();
 
         // Shown in its normal state for the run, put back into the tray after it.
         QVERIFY(windowDuringRun.contains(QStringLiteral("Show")));
@@ -287,6 +297,7 @@ private slots:
         h.fake.setFailReserve(true);
 
         h.requests.trayQuickSize(2);
+        h.finish();
 
         QCOMPARE(h.state.txtMB(), QStringLiteral("332"));
         QVERIFY(h.window.shown);
@@ -301,6 +312,7 @@ private slots:
         h.sample(57, 300 * MB, 1024 * MB);
         h.requests.Set_ComboMemory();
         h.requests.trayQuickSize(7);
+        h.finish();
         QVERIFY(h.journal == QStringList{"Sample"});
         QCOMPARE(h.state.TrayOptimize, QStringLiteral("0"));
     }

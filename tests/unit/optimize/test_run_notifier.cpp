@@ -69,6 +69,7 @@ private slots:
             h.state.setText1(2);
             QVERIFY(h.requests.FreeMemory());
         }
+        h.finish();
 
         if (title.isEmpty()) {
             QCOMPARE(notifications.notices.size(), std::size_t(0));

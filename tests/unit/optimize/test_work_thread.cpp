@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
@@ -16,13 +17,40 @@
 using namespace tavlin;
 using namespace std::chrono_literals;
 
-/// Work off the GUI thread: the GUI thread's event loop goes on (posted events, the progress)
-/// while no timer fires until the work has ended.
+namespace {
+
+/// Lets the event loop run, as the program's does, until the work has ended.
+void waitForTheEnd(WorkThread& thread) {
+    QSignalSpy finished(&thread, &WorkThread::finished);
+    while (thread.running())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QCOMPARE(finished.size(), 1);
+}
+
+/// Counts the events of each kind that reach it.
+class Receiver : public QObject {
+public:
+    QList<QEvent::Type> received;
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress ||
+            event->type() == QEvent::User) {
+            received.append(event->type());
+            return true;
+        }
+        return QObject::event(event);
+    }
+};
+
+} // namespace
+
+/// Work off the GUI thread: start() returns at once, and the GUI thread's own event loop goes
+/// on (posted events, the progress) while no timer fires and no user input is taken until the
+/// work has ended.
 class TestWorkThread : public QObject {
     Q_OBJECT
 private slots:
     void timersWaitUntilTheWorkEnds() {
-        std::atomic<bool> working{false};
+        std::atomic<bool> working{true};
         int ticksDuringWork = 0;
         int ticks = 0;
         QTimer repeating;
@@ -39,21 +67,19 @@ private slots:
         repeating.start();
         single.start();
 
-        WorkThread::run(
+        WorkThread thread;
+        thread.start(
             [&] {
-                working = true;
                 std::this_thread::sleep_for(150ms);
                 working = false;
             },
             [] {}, 10);
+        QVERIFY(thread.running());
+        waitForTheEnd(thread);
 
-        QCOMPARE(ticks, 0);
-        // Every timer that fell due fires once, from the event loop, after the work.
-        QCoreApplication::processEvents();
-        QVERIFY(ticks >= 1);
-        QCOMPARE(singleShots, 1);
-        QTRY_VERIFY(ticks > 1);
         QCOMPARE(ticksDuringWork, 0);
+        // Every timer that fell due fires once, from the event loop, after the work.
+        QTRY_VERIFY(ticks > 1);
         QCOMPARE(singleShots, 1);
     }
 
@@ -62,7 +88,8 @@ private slots:
         int pollsWhileWorking = 0;
         int pollsAfter = 0;
         Qt::HANDLE pollThread = nullptr;
-        WorkThread::run(
+        WorkThread thread;
+        thread.start(
             [&] {
                 std::this_thread::sleep_for(200ms);
                 done = true;
@@ -72,21 +99,29 @@ private slots:
                 pollThread = QThread::currentThreadId();
             },
             10);
+        waitForTheEnd(thread);
         QVERIFY2(pollsWhileWorking >= 2, qPrintable(QString::number(pollsWhileWorking)));
         // One poll at least after the end (a tick may come between the end and the loop's).
         QVERIFY(pollsAfter >= 1);
         QCOMPARE(pollThread, QThread::currentThreadId());
+        QVERIFY(!thread.error());
     }
 
-    void postedEventsAreHandledDuringTheWork() {
-        // The work waits for a call that it posts to the GUI thread: it returns only if the GUI
-        // thread handles posted events meanwhile.
+    void postedEventsAreHandledAndUserInputKept() {
+        // The work posts a call to the GUI thread and waits for it: it returns only if the GUI
+        // thread handles posted events meanwhile. A key press and a click that come meanwhile
+        // reach their receiver after the work, in the order they came.
+        Receiver receiver;
         std::atomic<bool> handled{false};
         bool handledInTime = false;
         Qt::HANDLE workThread = nullptr;
-        WorkThread::run(
+        WorkThread thread;
+        thread.start(
             [&] {
                 workThread = QThread::currentThreadId();
+                QCoreApplication::postEvent(&receiver, new QEvent(QEvent::KeyPress));
+                QCoreApplication::postEvent(&receiver, new QEvent(QEvent::MouseButtonPress));
+                QCoreApplication::postEvent(&receiver, new QEvent(QEvent::User));
                 QMetaObject::invokeMethod(
                     this, [&] { handled = true; }, Qt::QueuedConnection);
                 for (int i = 0; i < 500 && !handled.load(); ++i)
@@ -94,59 +129,64 @@ private slots:
                 handledInTime = handled.load();
             },
             [] {}, 33);
+        waitForTheEnd(thread);
         QVERIFY(handledInTime);
         QVERIFY(workThread != QThread::currentThreadId());
+        QCOMPARE(receiver.received, QList<QEvent::Type>{QEvent::User});
+
+        QCoreApplication::processEvents();
+        QCOMPARE(receiver.received,
+                 (QList<QEvent::Type>{QEvent::User, QEvent::KeyPress, QEvent::MouseButtonPress}));
     }
 
-    void exceptionOfTheWorkComesOut() {
-        bool polledAfter = false;
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error,
-                                 WorkThread::run([] { throw std::runtime_error("out of memory"); },
-                                                 [&] { polledAfter = true; }, 33));
-        QVERIFY(polledAfter);
+    void failuresAreKeptForTheEnd_data() {
+        QTest::addColumn<bool>("fromWork"); // else from the progress poll
+        QTest::newRow("the work throws") << true;
+        QTest::newRow("the progress poll throws") << false;
     }
-
-    void failuresOfTheGuiThreadWaitForTheWork_data() {
-        QTest::addColumn<bool>("fromPoll"); // else from an event handler of the loop
-        QTest::newRow("the progress poll throws") << true;
-        QTest::newRow("an event handler throws") << false;
-    }
-
-    void failuresOfTheGuiThreadWaitForTheWork() {
-        // The work writes into what the caller holds: it must have ended before the exception
-        // leaves, or it would write into freed memory (and std::thread would end the program).
-        QFETCH(bool, fromPoll);
-        std::atomic<bool> release{false};
-        std::atomic<bool> ended{false};
+    void failuresAreKeptForTheEnd() {
+        // Nothing unwinds through the event loop: the caller finds the failure at the end.
+        QFETCH(bool, fromWork);
         int polls = 0;
-        QTimer handler;
-        handler.setSingleShot(true);
-        QObject::connect(&handler, &QTimer::timeout, [] { throw std::runtime_error("handler"); });
-        const auto work = [&] {
-            while (!release.load())
-                std::this_thread::sleep_for(1ms);
-            ended = true;
-        };
-        const auto poll = [&] {
-            ++polls;
-            if (fromPoll)
-                throw std::runtime_error("poll");
-        };
-        // Lets the work end a while after the failure: a thread of its own, not a timer, as
-        // timers are held while the work runs.
-        std::thread releaser([&] {
-            std::this_thread::sleep_for(200ms);
-            release = true;
-        });
-        if (!fromPoll) {
-            QMetaObject::invokeMethod(
-                &handler, [] { throw std::runtime_error("handler"); }, Qt::QueuedConnection);
-        }
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, WorkThread::run(work, poll, 10));
-        releaser.join();
-        QVERIFY(ended);
-        if (fromPoll)
+        WorkThread thread;
+        thread.start(
+            [&] {
+                std::this_thread::sleep_for(100ms);
+                if (fromWork)
+                    throw std::runtime_error("out of memory");
+            },
+            [&] {
+                ++polls;
+                if (!fromWork)
+                    throw std::runtime_error("poll");
+            },
+            10);
+        waitForTheEnd(thread);
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, std::rethrow_exception(thread.error()));
+        if (!fromWork)
             QCOMPARE(polls, 1); // not called again once it failed
+        else
+            QVERIFY(polls >= 2); // and once after the end
+    }
+
+    void destroyedWhileWorking() {
+        // The work writes into what its owner holds: the thread waits for it.
+        std::atomic<bool> ended{false};
+        {
+            WorkThread thread;
+            thread.start(
+                [&] {
+                    std::this_thread::sleep_for(100ms);
+                    ended = true;
+                },
+                [] {}, 10);
+        }
+        QVERIFY(ended);
+        // Input and timers are free again.
+        QTimer timer;
+        QSignalSpy fired(&timer, &QTimer::timeout);
+        timer.start(0);
+        QVERIFY(fired.wait(1000));
     }
 
     void noThreadToStart() {
@@ -158,10 +198,12 @@ private slots:
         bool worked = false;
         QTimer timer;
         timer.start(0);
+        WorkThread thread;
         QVERIFY_THROWS_EXCEPTION(std::system_error,
-                                 WorkThread::run([&] { worked = true; }, [] {}, 10));
+                                 thread.start([&] { worked = true; }, [] {}, 10));
         QVERIFY(!worked);
-        // The timers held for the work run again.
+        QVERIFY(!thread.running());
+        // Nothing is held.
         QSignalSpy fired(&timer, &QTimer::timeout);
         QVERIFY(fired.wait(1000));
     }
