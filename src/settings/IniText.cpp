@@ -42,8 +42,10 @@ std::optional<Entry> entryOf(const QByteArray& text) {
     if (isComment(trimmed) || trimmed.startsWith('[') || equals < 0)
         return std::nullopt;
     QByteArray value = trimmed.mid(equals + 1).trimmed();
-    if (value.size() >= 2 && value.startsWith('"') && value.endsWith('"'))
-        value = value.mid(1, value.size() - 2);
+    if (const qsizetype close = value.indexOf('"', 1); value.startsWith('"') && close > 0)
+        value = value.mid(1, close - 1);
+    else if (const qsizetype comment = value.indexOf(';'); comment >= 0)
+        value = value.left(comment).trimmed();
     return Entry{trimmed.left(equals).trimmed(), value};
 }
 

@@ -15,7 +15,8 @@ namespace tavlin {
 /// - a header when it starts with `[`: the group is the name up to `]`, or up to the end of the
 ///   line when the `]` is missing;
 /// - a key when it holds a `=`: the name before the first `=`, the value after it, both without
-///   the spaces around them, the value without one pair of enclosing double quotes;
+///   the spaces around them; the value is what stands between double quotes when it starts
+///   with one, else what stands before a `;` (a comment after the value);
 /// - anything else is kept and read as nothing.
 /// Group and key names match without regard to ASCII case. CR LF, LF and CR end lines; a UTF-8
 /// byte order mark at the start is kept.

@@ -49,6 +49,10 @@ private slots:
             << Preferences{false, false, true};
         QTest::newRow("a kernel reclaim that is no flag stays on")
             << QByteArray("[Optimisation]\nKernelReclaim=no\n") << defaults;
+        QTest::newRow("a comment after a value, a value in quotes")
+            << QByteArray("[Tray]\nShowLoad = true ; mine\n[Optimisation]\n"
+                          "KernelReclaim=\"false\" ; mine too\n")
+            << Preferences{true, false, false};
         QTest::newRow("the key under another group is not it")
             << QByteArray("[Tray]\nKernelReclaim=false\n") << defaults;
         // A header without its "]" still opens its group; the rest is no key.
