@@ -1,6 +1,7 @@
 #include "DataFolder.h"
 
 #include "FileNames.h"
+#include "FolderCopy.h"
 #include "LanguageRefresh.h"
 
 #include <QDir>
@@ -79,9 +80,9 @@ bool DataFolder::make(const QString& folder, const QString& languages) {
         return false;
 
     // The lock keeps other starts away, so what lies under this name is left over from a
-    // start that was cut short.
+    // start that was cut short; a link there is removed, not followed.
     const QString partial = QDir::cleanPath(info.absoluteFilePath()) + QStringLiteral(".new");
-    QDir(partial).removeRecursively();
+    removeTree(partial);
     // A language that cannot be copied is left out; the next start's refresh copies it.
     const bool made = QDir().mkpath(QDir(partial).filePath(QLatin1String(kLanguages)));
     if (made) {
@@ -89,7 +90,7 @@ bool DataFolder::make(const QString& folder, const QString& languages) {
         if (writeMarker(partial) && QDir().rename(partial, folder))
             return true;
     }
-    QDir(partial).removeRecursively();
+    removeTree(partial);
     return false;
 }
 

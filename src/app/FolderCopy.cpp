@@ -66,6 +66,32 @@ bool copyFolder(const QString& from, const QString& to) {
     return true;
 }
 
+bool isLink(const QFileInfo& entry) {
+    return entry.isSymLink() || entry.isJunction();
+}
+
+bool removeTree(const QString& path) {
+    const QFileInfo entry(path);
+    // To Windows a link to a folder is a folder that rmdir removes; elsewhere a link is a file.
+    if (isLink(entry))
+        return QFile::remove(path) || QDir().rmdir(path);
+    if (!entry.exists())
+        return true;
+    if (!entry.isDir()) {
+        // A read-only file keeps its folder on Windows until it may be written.
+        return QFile::remove(path) ||
+               (QFile::setPermissions(path, entry.permissions() | QFileDevice::WriteUser) &&
+                QFile::remove(path));
+    }
+    // Not QDir::removeRecursively: given a link it empties what the link leads to, and below
+    // the top it follows junctions.
+    bool removed = true;
+    QDirIterator it(path, kEverything);
+    while (it.hasNext())
+        removed = removeTree(it.next()) && removed;
+    return QDir().rmdir(path) && removed;
+}
+
 bool sameFolders(const QString& a, const QString& b) {
     if (!QFileInfo(a).isDir() || !QFileInfo(b).isDir())
         return false;

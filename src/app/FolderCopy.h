@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFileInfo>
 #include <QString>
 
 namespace tavlin {
@@ -13,5 +14,14 @@ bool copyFolder(const QString& from, const QString& to);
 /// with case) and every file the same bytes. Entries that cannot be read make the folders
 /// differ, so that a copy is tried again.
 bool sameFolders(const QString& a, const QString& b);
+
+/// True when `entry` is a link of any kind: a symbolic link (also one that leads nowhere) or a
+/// Windows junction. What a link leads to is not the folder's it lies in.
+bool isLink(const QFileInfo& entry);
+
+/// Removes `path` with everything below it. A link, at `path` or anywhere below it, is removed
+/// itself and never followed, so that nothing outside `path` is deleted. True when nothing is
+/// left under that name, also when there was nothing.
+bool removeTree(const QString& path);
 
 } // namespace tavlin

@@ -25,23 +25,23 @@ bool LanguageRefresh::replaceFolder(const QString& from, const QString& to) {
     const QString fresh = besideName(to, ".new");
     const QString old = besideName(to, ".old");
     if (!copyFolder(from, fresh)) {
-        QDir(fresh).removeRecursively();
+        removeTree(fresh);
         return false;
     }
     QDir dir;
-    const bool hadOld = place.exists() || place.isSymLink();
-    // A file of that name is the user's: it is not replaced by a folder.
-    if (hadOld && (!place.isDir() || !dir.rename(to, old))) {
-        QDir(fresh).removeRecursively();
+    const bool hadOld = place.exists() || isLink(place);
+    // A file or a link of that name is the user's: it is not replaced by a folder.
+    if (hadOld && (!place.isDir() || isLink(place) || !dir.rename(to, old))) {
+        removeTree(fresh);
         return false;
     }
     if (!dir.rename(fresh, to)) {
         if (hadOld)
             dir.rename(old, to);
-        QDir(fresh).removeRecursively();
+        removeTree(fresh);
         return false;
     }
-    QDir(old).removeRecursively();
+    removeTree(old);
     return true;
 }
 
@@ -55,11 +55,18 @@ bool LanguageRefresh::refresh(const QString& shipped, const QString& target) {
         const QString from = QDir(shipped).filePath(name);
         const QString to = findNoCase(target, name);
         // Left-overs of an interrupted start; the data folder's lock keeps other starts away.
-        QDir(besideName(to, ".new")).removeRecursively();
-        QDir(besideName(to, ".old")).removeRecursively();
+        // A link left under one of these names goes, and what it leads to stays.
+        removeTree(besideName(to, ".new"));
+        removeTree(besideName(to, ".old"));
         // Read both copies, not only their sizes: a corrected line may keep a file's size.
         if (sameFolders(from, to))
             continue;
+        // A link in a language's place is the user's, as a folder of another name is: it stays
+        // as it is, wherever it leads.
+        if (isLink(QFileInfo(to))) {
+            complete = false;
+            continue;
+        }
         complete = replaceFolder(from, to) && complete;
     }
     return complete;

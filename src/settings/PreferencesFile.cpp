@@ -1,50 +1,86 @@
 #include "PreferencesFile.h"
 
+#include "FileReplace.h"
+#include "IniText.h"
+
+#include <QFile>
 #include <QFileInfo>
-#include <QSettings>
+
+#include <optional>
 
 namespace tavlin::PreferencesFile {
 
 namespace {
 
-const QString kShowLoad = QStringLiteral("Tray/ShowLoad");
-const QString kQuiet = QStringLiteral("Notifications/Quiet");
-const QString kKernelReclaim = QStringLiteral("Optimisation/KernelReclaim");
+struct Key {
+    const char* group;
+    const char* name;
+    bool Preferences::*option;
+};
 
-/// `true`/`1` or `false`/`0`; anything else keeps `fallback`. QVariant::toBool would take
-/// any other word for true.
-bool readFlag(const QSettings& file, const QString& key, bool fallback) {
-    const QString text = file.value(key).toString().trimmed().toLower();
-    if (text == QLatin1String("true") || text == QLatin1String("1"))
+/// Tavlin's keys, in the order in which a new file lists their groups.
+constexpr Key kKeys[] = {
+    {"Tray", "ShowLoad", &Preferences::loadInIcon},
+    {"Notifications", "Quiet", &Preferences::quietNotifications},
+    {"Optimisation", "KernelReclaim", &Preferences::kernelReclaim},
+};
+
+/// `true`/`1` or `false`/`0`, in any case; none for anything else (any other word would be
+/// a guess).
+std::optional<bool> flagOf(const QByteArray& value) {
+    const QByteArray text = value.toLower();
+    if (text == "true" || text == "1")
         return true;
-    if (text == QLatin1String("false") || text == QLatin1String("0"))
+    if (text == "false" || text == "0")
         return false;
-    return fallback;
+    return std::nullopt;
+}
+
+/// The bytes of the file at `path`: empty when there is none, none when something else is in
+/// its place or it cannot be read.
+std::optional<QByteArray> readBytes(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists())
+        return QByteArray();
+    // A pipe of that name would hold the start-up forever.
+    if (!info.isFile())
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes;
 }
 
 } // namespace
 
 Preferences read(const QString& path) {
     Preferences preferences;
-    if (!QFileInfo(path).isFile())
-        return preferences;
-    const QSettings file(path, QSettings::IniFormat);
-    if (file.status() != QSettings::NoError)
-        return preferences;
-    preferences.loadInIcon = readFlag(file, kShowLoad, preferences.loadInIcon);
-    preferences.quietNotifications = readFlag(file, kQuiet, preferences.quietNotifications);
-    preferences.kernelReclaim = readFlag(file, kKernelReclaim, preferences.kernelReclaim);
+    const IniText text(readBytes(path).value_or(QByteArray()));
+    for (const Key& key : kKeys) {
+        // A key written more than once: the last value that is a flag counts.
+        const QList<QByteArray> values = text.values(key.group, key.name);
+        for (auto value = values.crbegin(); value != values.crend(); ++value) {
+            if (const auto flag = flagOf(*value)) {
+                preferences.*key.option = *flag;
+                break;
+            }
+        }
+    }
     return preferences;
 }
 
 bool write(const QString& path, const Preferences& preferences) {
-    QSettings file(path, QSettings::IniFormat);
-    // Keys of a later version stay; a damaged file is written anew.
-    file.setValue(kShowLoad, preferences.loadInIcon);
-    file.setValue(kQuiet, preferences.quietNotifications);
-    file.setValue(kKernelReclaim, preferences.kernelReclaim);
-    file.sync();
-    return file.status() == QSettings::NoError;
+    // A file that cannot be read is not replaced: its other lines would be lost.
+    const auto before = readBytes(path);
+    if (!before)
+        return false;
+    IniText text(*before);
+    for (const Key& key : kKeys)
+        text.setValue(key.group, key.name, preferences.*key.option ? "true" : "false");
+    return replaceFile(path, text.bytes());
 }
 
 } // namespace tavlin::PreferencesFile

@@ -28,6 +28,9 @@ enum class Fault {
     UnreadableLanguage,
     /// A plain file lies where the folder should be.
     FileInTheWay,
+    /// A link to a folder of the user's lies beside the folder, under the name a first start
+    /// makes it under.
+    LinkBeside,
 };
 
 /// Installed languages, and the data folder to be made from them.
@@ -188,6 +191,8 @@ private slots:
         QTest::newRow("unreadable language file") << Fault::UnreadableLanguage << true;
         // Refused, and the file is left as it is.
         QTest::newRow("a file in the folder's place") << Fault::FileInTheWay << false;
+        // The link goes; nothing is deleted through it.
+        QTest::newRow("a link beside the folder") << Fault::LinkBeside << true;
     }
     void aStartAfterAFaultHasTheWholeFolder() {
         QFETCH(Fault, fault);
@@ -208,6 +213,12 @@ private slots:
             break;
         case Fault::FileInTheWay:
             writeFile(installed.data, "the user's file");
+            break;
+        case Fault::LinkBeside:
+            QVERIFY(writeFile(installed.dir.filePath(QStringLiteral("work/notes.txt")), "mine"));
+            QVERIFY(QDir().mkpath(QFileInfo(installed.data).absolutePath()));
+            QVERIFY(QFile::link(installed.dir.filePath(QStringLiteral("work")),
+                                installed.data + QStringLiteral(".new")));
             break;
         default:
             break;
@@ -230,6 +241,9 @@ private slots:
             QVERIFY(QFile::rename(broken + QStringLiteral(".away"), broken));
             QVERIFY(DataFolder::prepare(installed.data, installed.program));
         }
+        if (fault == Fault::LinkBeside)
+            QCOMPARE(Installation::files(installed.dir.filePath(QStringLiteral("work"))),
+                     (QMap<QString, QByteArray>{{QStringLiteral("notes.txt"), "mine"}}));
         installed.verifyWhole();
     }
 

@@ -152,6 +152,95 @@ private slots:
         }
     }
 
+    // A language folder that is a link is the user's, wherever it leads: the refresh leaves
+    // the link and what it leads to as they were, and deletes nothing through a link that an
+    // earlier start left under a name of its own.
+    void aLinkIsTheUsers_data() {
+        QTest::addColumn<QString>("name");    // the link in the data folder's languages
+        QTest::addColumn<QString>("leadsTo"); // "work", "installed" or "nowhere"
+        QTest::addColumn<bool>("complete");
+
+        QTest::newRow("a language linked to a working copy") << "Deutsch"
+                                                             << "work" << false;
+        QTest::newRow("a language linked to the installed folder") << "Deutsch"
+                                                                   << "installed" << true;
+        QTest::newRow("a language linked to nothing") << "Deutsch"
+                                                      << "nowhere" << false;
+        // A link under the name a refresh moves an old copy to, left by an earlier release.
+        QTest::newRow("a link left where an old copy waits") << ".Deutsch.old"
+                                                             << "work" << true;
+        QTest::newRow("a link left where a new copy is made") << ".Deutsch.new"
+                                                              << "work" << true;
+        QTest::newRow("a link left to nothing") << ".Deutsch.old"
+                                                << "nowhere" << true;
+    }
+    void aLinkIsTheUsers() {
+        QFETCH(QString, name);
+        QFETCH(QString, leadsTo);
+        QFETCH(bool, complete);
+        QTemporaryDir dir;
+        const QString installed = dir.filePath(QStringLiteral("share/lang"));
+        const QString copy = dir.filePath(QStringLiteral("data/lang"));
+        const QString work = dir.filePath(QStringLiteral("work/Deutsch"));
+        const Files working = {{"Deutsch.drv", "Deutsch\r\nmeine Zeile\r\n"},
+                               {"NOTES.txt", "what is left to translate"}};
+        QVERIFY(make(installed, kShipped));
+        QVERIFY(make(work, working));
+        QVERIFY(make(copy, under(kShipped, "English")));
+        const QString target = leadsTo == "work"        ? work
+                               : leadsTo == "installed" ? installed + QStringLiteral("/Deutsch")
+                                                        : dir.filePath(QStringLiteral("gone"));
+        const QString link = QDir(copy).filePath(name);
+        QVERIFY(QFile::link(target, link));
+        const Files before = contents(dir.path());
+
+        const bool refreshed = LanguageRefresh::refresh(installed, copy);
+
+        // Every file outside the data folder's languages is as it was.
+        Files outside = contents(dir.path());
+        Files outsideBefore = before;
+        for (Files* files : {&outside, &outsideBefore}) {
+            for (auto it = files->begin(); it != files->end();)
+                it = it.key().startsWith(QLatin1String("data/")) ? files->erase(it) : ++it;
+        }
+        QCOMPARE(outside, outsideBefore);
+        QCOMPARE(contents(work), working);
+        if (name == QLatin1String("Deutsch")) {
+            // The link itself stays, leading where it led; nothing is left beside it.
+            QVERIFY(QFileInfo(link).isSymLink());
+            QCOMPARE(QFileInfo(link).symLinkTarget(), QFileInfo(target).absoluteFilePath());
+            QCOMPARE(under(contents(copy), "English"), under(kShipped, "English"));
+        } else {
+            // Our own name: the link goes, the language is copied in.
+            QVERIFY(!QFileInfo(link).isSymLink());
+            QCOMPARE(contents(copy), kShipped);
+        }
+        QCOMPARE(QDir(copy).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden |
+                                          QDir::System,
+                                      QDir::Name),
+                 (QStringList{"Deutsch", "English"}));
+        QCOMPARE(refreshed, complete);
+    }
+
+    // A folder the refresh replaces may hold a link of the user's: the link goes with the
+    // folder, what it leads to stays.
+    void aLinkInAReplacedFolderIsNotFollowed() {
+        QTemporaryDir dir;
+        const QString installed = dir.filePath(QStringLiteral("share/lang"));
+        const QString copy = dir.filePath(QStringLiteral("data/lang"));
+        const QString notes = dir.filePath(QStringLiteral("notes"));
+        QVERIFY(make(installed, kShipped));
+        QVERIFY(make(notes, Files{{"NOTES.txt", "mine"}}));
+        Files older = kShipped;
+        older["Deutsch/Deutsch.drv"] = "Deutsch\r\n";
+        QVERIFY(make(copy, older));
+        QVERIFY(QFile::link(notes, copy + QStringLiteral("/Deutsch/notes")));
+
+        QVERIFY(LanguageRefresh::refresh(installed, copy));
+        QCOMPARE(contents(copy), kShipped);
+        QCOMPARE(contents(notes), (Files{{"NOTES.txt", "mine"}}));
+    }
+
     void nothingIsRefreshedFromNoLanguages() {
         QTemporaryDir dir;
         const QString copy = dir.filePath(QStringLiteral("lang"));

@@ -385,6 +385,77 @@ private slots:
 #endif
     }
 
+    // A save says "saved" exactly when both files hold the new values, and otherwise leaves
+    // both as they were, whatever lines of others PREFERENCES.INI holds.
+    void preferencesWithLinesOfOthers_data() {
+        QTest::addColumn<QByteArray>("preferences");
+        QTest::addColumn<bool>("writable");
+        QTest::newRow("a comment line")
+            << QByteArray("# my settings\n[Optimisation]\nKernelReclaim=true\n") << true;
+        QTest::newRow("a header without its ]")
+            << QByteArray("[Tray\nShowLoad=false\n[Optimisation]\nKernelReclaim=true\n") << true;
+        QTest::newRow("a line without =")
+            << QByteArray("[Optimisation]\nKernelReclaim\nKernelReclaim=true\n") << true;
+        QTest::newRow("a read-only file with a comment")
+            << QByteArray("# my settings\n[Optimisation]\nKernelReclaim=true\n") << false;
+    }
+
+    void preferencesWithLinesOfOthers() {
+        QFETCH(QByteArray, preferences);
+        QFETCH(bool, writable);
+        QTemporaryDir dir;
+        LanguageTable table;
+        loadTable(table, dir.path());
+        const QByteArray old = "01210200500999\r\n";
+        QVERIFY(writeFile(dir.filePath("TAVLIN.INI"), old));
+        QVERIFY(writeFile(dir.filePath("PREFERENCES.INI"), preferences));
+        const Preferences wanted{true, true, false};
+        const auto save = [&](RecordingMessages& messages) {
+            Options_Save(Settings{}, wanted, table, messages, dir.path());
+            if (messages.boxes.size() != 1)
+                return 3;
+            return messages.boxes[0].text == QLatin1String("Options saved") ? 1 : 0;
+        };
+
+        std::optional<int> shown;
+        if (writable) {
+            RecordingMessages messages;
+            shown = save(messages);
+        } else {
+#ifdef Q_OS_UNIX
+            // Root writes whatever the permissions say: the save runs as another user.
+            QCOMPARE(chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+            QCOMPARE(chmod(QFile::encodeName(dir.filePath("TAVLIN.INI")).constData(), 0666), 0);
+            QCOMPARE(chmod(QFile::encodeName(dir.filePath("LANGUAGE.DRV")).constData(), 0644), 0);
+            QCOMPARE(chmod(QFile::encodeName(dir.filePath("PREFERENCES.INI")).constData(), 0444),
+                     0);
+            shown = runUnprivileged([&] {
+                RecordingMessages messages;
+                return save(messages);
+            });
+#else
+            QSKIP("needs file permissions and a second user");
+#endif
+        }
+
+        QCOMPARE(shown, std::optional<int>(writable ? 1 : 0));
+        const QByteArray after = readFile(dir.filePath("PREFERENCES.INI"));
+        if (writable) {
+            QCOMPARE(readFile(dir.filePath("TAVLIN.INI")), kStartLine);
+            AppState loaded;
+            Options_Load(loaded, dir.path());
+            QCOMPARE(loaded.preferences(), wanted);
+            // The other lines stay.
+            const QByteArray firstLine = preferences.left(preferences.indexOf('\n'));
+            QVERIFY(after.startsWith(firstLine + '\n'));
+        } else {
+            QCOMPARE(readFile(dir.filePath("TAVLIN.INI")), old);
+            QCOMPARE(after, preferences);
+        }
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 (QStringList{"LANGUAGE.DRV", "PREFERENCES.INI", "TAVLIN.INI"}));
+    }
+
     void tableWithoutTheConfirmationLine() {
         QTemporaryDir dir;
         LanguageTable table;

@@ -1,9 +1,15 @@
 #include "PreferencesFile.h"
 #include "TestSupport.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 using namespace tavlin;
 using namespace tavlin::test;
@@ -43,9 +49,15 @@ private slots:
             << Preferences{false, false, true};
         QTest::newRow("a kernel reclaim that is no flag stays on")
             << QByteArray("[Optimisation]\nKernelReclaim=no\n") << defaults;
+        QTest::newRow("a comment after a value, a value in quotes")
+            << QByteArray("[Tray]\nShowLoad = true ; mine\n[Optimisation]\n"
+                          "KernelReclaim=\"false\" ; mine too\n")
+            << Preferences{true, false, false};
         QTest::newRow("the key under another group is not it")
             << QByteArray("[Tray]\nKernelReclaim=false\n") << defaults;
-        QTest::newRow("damaged") << QByteArray("[Tray\nShowLoad=true\n\x01\x02[[[") << defaults;
+        // A header without its "]" still opens its group; the rest is no key.
+        QTest::newRow("damaged") << QByteArray("[Tray\nShowLoad=true\n\x01\x02[[[")
+                                 << Preferences{true, false};
         QTest::newRow("binary") << QByteArray("\x00\xff\xfe\x00=\x01", 6) << defaults;
     }
 
@@ -56,6 +68,97 @@ private slots:
         const QString path = dir.filePath("PREFERENCES.INI");
         QVERIFY(writeFile(path, bytes));
         QCOMPARE(PreferencesFile::read(path), expected);
+    }
+
+    // A line the file cannot be read from, or one that is not Tavlin's, costs only itself:
+    // every value that can be read is taken, and a save changes Tavlin's own lines and keeps
+    // every other line as it was, byte for byte, in the file's own line ends.
+    void foreignLines_data() {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<Preferences>("read");
+        QTest::addColumn<Preferences>("saved");
+        QTest::addColumn<bool>("writable");
+        QTest::addColumn<QByteArray>("after"); // the file after the save
+
+        const Preferences defaults;
+        const Preferences allChanged{true, true, false};
+        const QByteArray newGroups = "\n[Notifications]\nQuiet=true\n"
+                                     "\n[Optimisation]\nKernelReclaim=false\n";
+        QTest::newRow("a comment line")
+            << QByteArray("# my settings\n[Tray]\nShowLoad=false\n[Notifications]\nQuiet=false\n"
+                          "[Optimisation]\nKernelReclaim=true\n")
+            << defaults << allChanged << true
+            << QByteArray("# my settings\n[Tray]\nShowLoad=true\n[Notifications]\nQuiet=true\n"
+                          "[Optimisation]\nKernelReclaim=false\n");
+        QTest::newRow("a comment after a semicolon, CR LF")
+            << QByteArray("; mine\r\n[Optimisation]\r\nKernelReclaim=0\r\n")
+            << Preferences{false, false, false} << Preferences{true, false, true} << true
+            << QByteArray("; mine\r\n[Optimisation]\r\nKernelReclaim=true\r\n"
+                          "\r\n[Tray]\r\nShowLoad=true\r\n\r\n[Notifications]\r\nQuiet=false\r\n");
+        QTest::newRow("a header without its ]")
+            << QByteArray("[Tray\nShowLoad=true\n[Optimisation]\nKernelReclaim=false\n")
+            << Preferences{true, false, false} << Preferences{false, true, true} << true
+            << QByteArray("[Tray\nShowLoad=false\n[Optimisation]\nKernelReclaim=true\n"
+                          "\n[Notifications]\nQuiet=true\n");
+        QTest::newRow("a line without =")
+            << QByteArray("[Optimisation]\nKernelReclaim\nKernelReclaim=false\n[Tray]\nShowLoad\n")
+            << Preferences{false, false, false} << Preferences{true, false, true} << true
+            << QByteArray("[Optimisation]\nKernelReclaim\nKernelReclaim=true\n[Tray]\n"
+                          "ShowLoad=true\nShowLoad\n\n[Notifications]\nQuiet=false\n");
+        QTest::newRow("keys of another version")
+            << QByteArray("[Tray]\nShowLoad=false\nSize=big\n[Later]\nThing=42\n") << defaults
+            << allChanged << true
+            << QByteArray("[Tray]\nShowLoad=true\nSize=big\n[Later]\nThing=42\n") + newGroups;
+        // The last value that reads as a flag counts; a save writes every line of the key.
+        QTest::newRow("an explicit false among garbage")
+            << QByteArray("\x01\x02\xff\n[Optimisation]\n=\n%%%\nKernelReclaim=false\n"
+                          "KernelReclaim=maybe\n\xfe\xfe=\n")
+            << Preferences{false, false, false} << Preferences{false, false, true} << true
+            << QByteArray("\x01\x02\xff\n[Optimisation]\n=\n%%%\nKernelReclaim=true\n"
+                          "KernelReclaim=true\n\xfe\xfe=\n"
+                          "\n[Tray]\nShowLoad=false\n\n[Notifications]\nQuiet=false\n");
+        QTest::newRow("names in another case, a byte order mark, no end to the last line")
+            << QByteArray("\xef\xbb\xbf[tray]\r\nshowload = TRUE") << Preferences{true, false}
+            << allChanged << true
+            << QByteArray("\xef\xbb\xbf[tray]\r\nShowLoad=true\r\n\r\n[Notifications]\r\n"
+                          "Quiet=true\r\n\r\n[Optimisation]\r\nKernelReclaim=false\r\n");
+        QTest::newRow("no file") << QByteArray() << defaults << allChanged << true
+                                 << QByteArray("[Tray]\nShowLoad=true\n") + newGroups;
+        QTest::newRow("an unwritable file")
+            << QByteArray("# mine\n[Tray]\nShowLoad=true\n") << Preferences{true, false}
+            << allChanged << false << QByteArray("# mine\n[Tray]\nShowLoad=true\n");
+    }
+
+    void foreignLines() {
+        QFETCH(QByteArray, before);
+        QFETCH(Preferences, read);
+        QFETCH(Preferences, saved);
+        QFETCH(bool, writable);
+        QFETCH(QByteArray, after);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("PREFERENCES.INI");
+        if (!before.isEmpty())
+            QVERIFY(writeFile(path, before));
+        QCOMPARE(PreferencesFile::read(path), read);
+
+        if (writable) {
+            QVERIFY(PreferencesFile::write(path, saved));
+        } else {
+#ifdef Q_OS_UNIX
+            // Root writes whatever the permissions say: the save runs as another user.
+            QCOMPARE(chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+            QCOMPARE(chmod(QFile::encodeName(path).constData(), 0444), 0);
+            QCOMPARE(runUnprivileged([&] { return PreferencesFile::write(path, saved) ? 1 : 0; }),
+                     std::optional<int>(0));
+#else
+            QSKIP("needs file permissions and a second user");
+#endif
+        }
+        QCOMPARE(readFile(path), after);
+        QCOMPARE(PreferencesFile::read(path), writable ? saved : read);
+        // Nothing was left beside the file.
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList{"PREFERENCES.INI"});
     }
 
     void missingFileOrFolderGivesTheDefaults() {
