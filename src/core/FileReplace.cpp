@@ -1,8 +1,22 @@
 #include "FileReplace.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace tavlin {
+
+std::optional<QByteArray> readOrdinaryFile(const QString& path) {
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes;
+}
 
 bool replaceFile(const QString& path, const QByteArray& bytes) {
     QSaveFile file(path);

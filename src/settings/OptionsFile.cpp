@@ -88,24 +88,6 @@ Settings parseLine(const QString& line, const Settings& before) {
 
 } // namespace OptionsFile
 
-namespace {
-
-/// The bytes of the ordinary file at `path`; none when it is missing, no ordinary file (a
-/// pipe of that name would hold the start-up forever) or cannot be read.
-std::optional<QByteArray> readOrdinaryFile(const QString& path) {
-    if (!QFileInfo(path).isFile())
-        return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return bytes;
-}
-
-} // namespace
-
 void Options_Load(AppState& state, const QString& dir) {
     // A missing file (a first start, or a start from another folder) keeps the start values.
     if (const auto bytes =

@@ -3,7 +3,6 @@
 #include "FileReplace.h"
 #include "IniText.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <optional>
@@ -39,19 +38,9 @@ std::optional<bool> flagOf(const QByteArray& value) {
 /// The bytes of the file at `path`: empty when there is none, none when something else is in
 /// its place or it cannot be read.
 std::optional<QByteArray> readBytes(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.exists())
+    if (!QFileInfo::exists(path))
         return QByteArray();
-    // A pipe of that name would hold the start-up forever.
-    if (!info.isFile())
-        return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return bytes;
+    return readOrdinaryFile(path);
 }
 
 } // namespace
