@@ -573,6 +573,45 @@ private slots:
         QVERIFY(h.fake.liveBlocks().empty());
     }
 
+    void tablesEndingAtTheWaysLines_data() {
+        // A language table of an older version ends before, at or after the lines that name
+        // the way (206 for a block) and the kernel's partial reclaim (207).
+        QTest::addColumn<int>("lineCount");
+        QTest::addColumn<bool>("kernel");
+        QTest::addColumn<QStringList>("afterOpening"); // what follows the opening group
+        const QStringList closing{"L63", "L61", "L196"};
+        QTest::newRow("block, the table ends before its line") << 206 << false << closing;
+        QTest::newRow("block, the table ends with its line")
+            << 207 << false << QStringList{"L206"} + closing;
+        QTest::newRow("kernel, partial, the table ends before its line")
+            << 207 << true << QStringList{"L205"} + closing;
+        QTest::newRow("kernel, partial, the table ends with its line")
+            << 208 << true << QStringList{"L205", "L207"} + closing;
+    }
+    void tablesEndingAtTheWaysLines() {
+        QFETCH(int, lineCount);
+        QFETCH(bool, kernel);
+        QFETCH(QStringList, afterOpening);
+        RunHarness h(lineCount);
+        h.fake.setBacked(false);
+        if (kernel) {
+            FakeReclaimScript script;
+            script.pages = 50 * MB; // less than the 200 MB asked: a partial reclaim
+            script.reclaimable = std::optional<std::int64_t>(4096 * MB);
+            h.fake.setKernelReclaim(script);
+        }
+        h.sample(57, 100 * MB);
+        h.state.setTxtMB(QStringLiteral("300"));
+
+        h.requests.runTxtMB();
+        QCOMPARE(h.finish(), OptimizeEngine::End::Completed);
+
+        QStringList log = h.log.entries().mid(4);
+        for (QString& entry : log)
+            entry = entry.section(QLatin1Char(' '), 0, 0);
+        QCOMPARE(log, afterOpening);
+    }
+
     void trayRunCompletes() {
         RunHarness h;
         h.fake.setBacked(false);
@@ -908,6 +947,36 @@ private slots:
         QTRY_COMPARE(events.size(), 4);
         QCOMPARE(events, QStringList({"ended", "first", "ended", "second"}));
         QCOMPARE(h.callsOf("reserve"), 2);
+    }
+
+    void aRunStartedBeforeTheWaitingRequestsKeepsThemWaiting() {
+        // A tray request waits for the run; that run ends, and before the event loop brings the
+        // waiting requests, another run starts (as the Go button may, from the same turn of
+        // the loop). They wait for that one too.
+        RunHarness h;
+        h.fake.setBacked(false);
+        h.sample(57, 100 * MB);
+        h.state.setTxtMB(QStringLiteral("300"));
+        QStringList events;
+        connect(&h.engine, &OptimizeEngine::runEnded, this,
+                [&] { events.append(QStringLiteral("ended")); });
+        bool second = false;
+        connect(&h.engine, &OptimizeEngine::phaseChanged, this, [&](OptimizeEngine::Phase phase) {
+            if (phase != OptimizeEngine::Phase::Idle || second)
+                return;
+            second = true;
+            h.requests.runTxtMB();
+            events.append(h.engine.running() ? QStringLiteral("second run")
+                                             : QStringLiteral("no second run"));
+        });
+        h.requests.runTxtMB();
+        QCOMPARE(h.engine.request(OptimizeEngine::Origin::Tray,
+                                  [&] { events.append(QStringLiteral("waited")); }),
+                 OptimizeEngine::Answer::Waiting);
+
+        QTRY_COMPARE(events.size(), 4);
+        QCOMPARE(events, QStringList({"ended", "second run", "ended", "waited"}));
+        QCOMPARE(h.callsOf("release"), 2);
     }
 
     void runNeverChangesTxtMB() {
