@@ -1,7 +1,10 @@
 #include "CommandChannel.h"
 #include "WorkThread.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -98,6 +101,100 @@ private slots:
 
         QCOMPARE(runs, 1);
         QCOMPARE(QByteArray::fromStdString(got), answer);
+    }
+
+    void runtimeFolderOfTheUserAlone_data() {
+        // The socket is put only in a folder that is the user's own, closed to others, and no
+        // link; else in a folder of that kind in the temporary folder.
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("the user's own, closed") << "own" << true;
+        QTest::newRow("open to the group and others") << "open" << false;
+        QTest::newRow("a link to the user's own") << "link" << false;
+        QTest::newRow("another user's") << "foreign" << false;
+        QTest::newRow("not set") << "unset" << false;
+    }
+    void runtimeFolderOfTheUserAlone() {
+        QFETCH(QString, kind);
+        QFETCH(bool, taken);
+        if (kind == QLatin1String("foreign") && ::geteuid() != 0)
+            QSKIP("needs root to give a folder to another user");
+        QTemporaryDir base;
+        QTemporaryDir temporary;
+        QVERIFY(base.isValid() && temporary.isValid());
+        const QByteArray runtimeBefore = qgetenv("XDG_RUNTIME_DIR");
+        const QByteArray tmpBefore = qgetenv("TMPDIR");
+        const auto restore = qScopeGuard([&] {
+            qputenv("XDG_RUNTIME_DIR", runtimeBefore);
+            qputenv("TMPDIR", tmpBefore);
+        });
+        const auto owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+        const QString own = base.filePath(QStringLiteral("own"));
+        QVERIFY(QDir().mkdir(own) && QFile::setPermissions(own, owner));
+        QString runtime = own;
+        if (kind == QLatin1String("open")) {
+            QVERIFY(QFile::setPermissions(own, owner | QFileDevice::ReadGroup |
+                                                   QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                                   QFileDevice::ExeOther));
+        } else if (kind == QLatin1String("link")) {
+            runtime = base.filePath(QStringLiteral("link"));
+            QVERIFY(QFile::link(own, runtime));
+        } else if (kind == QLatin1String("foreign")) {
+            QVERIFY(::chown(QFile::encodeName(own).constData(), 65534, 65534) == 0);
+        }
+        if (kind == QLatin1String("unset"))
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+        qputenv("TMPDIR", QFile::encodeName(temporary.path()));
+
+        const QString fallback =
+            temporary.path() + QStringLiteral("/tavlin-") + QString::number(::geteuid());
+        QCOMPARE(CommandChannel::serverName(),
+                 (taken ? runtime : fallback) + QStringLiteral("/tavlin-command"));
+        if (!taken) {
+            // The folder it made is closed to others.
+            const QFileInfo made(fallback);
+            QVERIFY(made.isDir());
+            QCOMPARE(made.permissions() & ~owner &
+                         ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
+                     QFileDevice::Permissions());
+        }
+    }
+
+    void answerCutOffBeforeItsEnd() {
+        // The running program ends in the middle of the run: the command says so and fails,
+        // with what it had heard.
+        const QString path = CommandChannel::serverName();
+        const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        QVERIFY(listener >= 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray name = QFile::encodeName(path);
+        std::strncpy(address.sun_path, name.constData(), sizeof(address.sun_path) - 1);
+        QFile::remove(path);
+        QVERIFY(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0);
+        QVERIFY(::listen(listener, 1) == 0);
+        std::thread program([listener] {
+            const int peer = ::accept(listener, nullptr, nullptr);
+            if (peer < 0)
+                return;
+            char request[64];
+            (void)::read(peer, request, sizeof(request));
+            const char partial[] = "log Optimisation started\n";
+            (void)::write(peer, partial, sizeof(partial) - 1);
+            ::close(peer);
+        });
+
+        const auto result = CommandChannel::askRunning(8);
+        program.join();
+        ::close(listener);
+        QFile::remove(path);
+
+        QVERIFY(result);
+        QCOMPARE(result->exitStatus, CommandRun::Refused);
+        QCOMPARE(result->lines, QStringList({QStringLiteral("Optimisation started"),
+                                             QStringLiteral("Tavlin ended before the run did.")}));
     }
 
 private:
