@@ -8,22 +8,21 @@ namespace tavlin {
 MeasuredReclaim::Result MeasuredReclaim::run(KernelReclaim& reclaim, const Available& available,
                                              std::int64_t target, const Progress& progress) {
     Result result;
-    result.target = std::max<std::int64_t>(target, 0);
-    const std::int64_t chunk = std::max<std::int64_t>(1, reclaim.chunkBytes(result.target));
+    target = std::max<std::int64_t>(target, 0);
+    const std::int64_t chunk = std::max<std::int64_t>(1, reclaim.chunkBytes(target));
     const std::int64_t start = available();
     // All the chunks together ask for no more than the group held at the start.
-    const std::int64_t budget = std::max<std::int64_t>(0, reclaim.reclaimableBytes().value_or(0));
-    while (result.gained < result.target) {
+    std::int64_t budget = std::max<std::int64_t>(0, reclaim.reclaimableBytes().value_or(0));
+    while (result.gained < target) {
         const std::int64_t holds =
             std::max<std::int64_t>(0, reclaim.reclaimableBytes().value_or(0));
-        const std::int64_t ask = std::min({chunk, holds, budget - result.asked});
+        const std::int64_t ask = std::min({chunk, holds, budget});
         if (ask <= 0) {
             result.partial = true;
             break;
         }
         const int error = reclaim.reclaimChunk(ask);
-        ++result.chunks;
-        result.asked += ask;
+        budget -= ask;
         const std::int64_t before = result.gained;
         result.gained = available() - start;
         if (progress)

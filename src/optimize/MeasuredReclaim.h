@@ -24,10 +24,7 @@ class MeasuredReclaim {
 public:
     /// What the reclaim did.
     struct Result {
-        std::int64_t target = 0; ///< the rise of the available memory asked for, bytes
         std::int64_t gained = 0; ///< the available memory after less before; may be negative
-        std::int64_t asked = 0;  ///< the bytes of every chunk written
-        int chunks = 0;          ///< the chunks written
         bool partial = false;    ///< ended before the available memory rose by the target
         int error = 0;           ///< errno of a chunk that failed otherwise than EAGAIN
     };

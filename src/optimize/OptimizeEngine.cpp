@@ -320,8 +320,7 @@ bool OptimizeEngine::logEntry(int n, const QStringList& arguments) {
 
 void OptimizeEngine::startWork(RunWay& way) {
     // The work touches nothing but what the way holds and the counter of its steps, which
-    // the GUI thread reads to show the progress. The thread of the last run, if any, has
-    // ended: it is replaced here.
+    // the GUI thread reads to show the progress.
     m_done.store(0, std::memory_order_relaxed);
     m_shown = 0;
     // The last run's thread has ended; its object may still be on the way out of its signal.

@@ -217,8 +217,8 @@ private:
     /// Logs the line of `entry` with its arguments; false when the table lacks the line.
     bool logEntry(int line, const QStringList& arguments);
     /// Starts the way's work on the run's own thread, showing the progress. The one place that
-    /// decides how the GUI thread waits meanwhile: in its own event loop, with user input
-    /// dropped and every timer held (WorkThread).
+    /// decides how the GUI thread waits meanwhile: in its own event loop, with user input kept
+    /// back and every timer held (WorkThread).
     void startWork(RunWay& way);
     void showProgress();
     /// The closing sample and log group, and the window back to the tray after a tray run.

@@ -24,14 +24,26 @@ TrayIcon::TrayIcon(QObject* parent)
     connect(&m_icon, &QSystemTrayIcon::activated, this, &TrayIcon::iconActivated);
 }
 
+#ifdef TAVLIN_HAVE_DBUS
+namespace {
+
+/// True when `service` has a name on the session bus. Asking the bus first keeps a desktop
+/// without the service from waiting for a reply.
+bool onSessionBus(const QString& service) {
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    return bus.isConnected() && bus.interface() && bus.interface()->isServiceRegistered(service);
+}
+
+} // namespace
+#endif
+
 bool TrayIcon::statusNotifierHostRegistered() {
 #ifdef TAVLIN_HAVE_DBUS
-    const QDBusConnection bus = QDBusConnection::sessionBus();
     const QString watcher = QStringLiteral("org.kde.StatusNotifierWatcher");
-    // Asking the bus first keeps a desktop without a watcher from waiting for a reply.
-    if (!bus.isConnected() || !bus.interface() || !bus.interface()->isServiceRegistered(watcher))
+    if (!onSessionBus(watcher))
         return false;
-    QDBusInterface host(watcher, QStringLiteral("/StatusNotifierWatcher"), watcher, bus);
+    QDBusInterface host(watcher, QStringLiteral("/StatusNotifierWatcher"), watcher,
+                        QDBusConnection::sessionBus());
     return host.isValid() && host.property("IsStatusNotifierHostRegistered").toBool();
 #else
     return false;
@@ -139,12 +151,11 @@ QString TrayIcon::notificationBody(const QString& text, bool markup) {
 
 bool TrayIcon::notificationsRenderMarkup() {
 #ifdef TAVLIN_HAVE_DBUS
-    const QDBusConnection bus = QDBusConnection::sessionBus();
     const QString service = QStringLiteral("org.freedesktop.Notifications");
-    if (!bus.isConnected() || !bus.interface() || !bus.interface()->isServiceRegistered(service))
+    if (!onSessionBus(service))
         return false;
     QDBusInterface notifications(service, QStringLiteral("/org/freedesktop/Notifications"), service,
-                                 bus);
+                                 QDBusConnection::sessionBus());
     notifications.setTimeout(1000);
     const QDBusReply<QStringList> capabilities =
         notifications.call(QStringLiteral("GetCapabilities"));

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -51,28 +52,29 @@ private:
     double m_cpu;
 };
 
-int choose(LinuxMemoryServices& services) {
-    const auto reclaim = services.kernelReclaim();
+/// The reclaim that a run would use, with its group and what it holds printed; null, with
+/// "group=none", when there is none.
+std::unique_ptr<KernelReclaim> chosen(LinuxMemoryServices& services) {
+    auto reclaim = services.kernelReclaim();
     if (!reclaim) {
         std::printf("group=none\n");
-        return 3;
+        return nullptr;
     }
     std::printf("group=%s\n", reclaim->group().c_str());
     const auto reclaimable = reclaim->reclaimableBytes();
     std::printf("reclaimable=%lld\n", reclaimable ? (long long)*reclaimable : -1LL);
-    return 0;
+    return reclaim;
+}
+
+int choose(LinuxMemoryServices& services) {
+    return chosen(services) ? 0 : 3;
 }
 
 int reclaim(LinuxMemoryServices& services, std::int64_t bytes) {
-    const auto reclaim = services.kernelReclaim();
-    if (!reclaim) {
-        std::printf("group=none\n");
+    const auto reclaim = chosen(services);
+    if (!reclaim)
         return 3;
-    }
-    std::printf("group=%s\n", reclaim->group().c_str());
-    const auto reclaimable = reclaim->reclaimableBytes();
-    std::printf("reclaimable=%lld\nchunk=%lld\n", reclaimable ? (long long)*reclaimable : -1LL,
-                (long long)reclaim->chunkBytes(bytes));
+    std::printf("chunk=%lld\n", (long long)reclaim->chunkBytes(bytes));
     // The platform's chunks as they come, until the kernel answers otherwise than with 0.
     const std::int64_t chunk = std::max<std::int64_t>(1, reclaim->chunkBytes(bytes));
     std::int64_t completed = 0;
