@@ -2,6 +2,7 @@
 
 #include "FileNames.h"
 #include "LanguageChooser.h"
+#include "TextDirection.h"
 
 #include <QDir>
 #include <QFile>
@@ -114,6 +115,11 @@ void LanguageTable::Set_Language(const QString& dir) {
     if (LanguageChooser::isPlainName(name))
         fillGaps(m_lines, installed(name));
     fillGaps(m_lines, installed(QString::fromLatin1(FallbackLanguage)));
+    m_direction = languageDirection(m_lines);
+}
+
+QString LanguageTable::fill(const QString& pattern, const QStringList& arguments) const {
+    return fillArguments(pattern, arguments, m_direction);
 }
 
 bool LanguageTable::SelectLine(int n) {

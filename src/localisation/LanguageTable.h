@@ -45,6 +45,11 @@ public:
     QString numberedMessage(int n);
 
     const QStringList& lines() const { return m_lines; }
+    /// The direction its texts are written in (languageDirection), decided when it was loaded.
+    Qt::LayoutDirection direction() const { return m_direction; }
+    /// `pattern` (a line of this table) with its %1, %2 … filled by `arguments`, each isolated
+    /// where the language is written right to left (fillArguments).
+    QString fill(const QString& pattern, const QStringList& arguments) const;
 
     /// Splits the bytes of a language file into lines: CR LF and CR end a line, an LF alone
     /// is text, an empty line reads as " ". Bytes that are valid UTF-8 are read as UTF-8 (a
@@ -62,6 +67,7 @@ public:
 
 private:
     QStringList m_lines;
+    Qt::LayoutDirection m_direction = Qt::LeftToRight;
     int m_selected = -1;
 };
 

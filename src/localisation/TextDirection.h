@@ -18,4 +18,13 @@ namespace tavlin {
 /// do not turn it around.
 Qt::LayoutDirection languageDirection(const QStringList& texts);
 
+/// `pattern` with each %1 … %99 replaced by that argument, in one pass: an argument that holds
+/// "%2" itself stays as it is, and a placeholder without an argument is left. In a right-to-left
+/// language each argument is set between Unicode's first-strong isolate and its pop (U+2068 …
+/// U+2069), so that a path, a number with its separators or a size reads in its own direction
+/// and the text around it keeps its own: without them the slash of "/user.slice/…" would be
+/// drawn at the far end of the path.
+QString fillArguments(const QString& pattern, const QStringList& arguments,
+                      Qt::LayoutDirection direction);
+
 } // namespace tavlin

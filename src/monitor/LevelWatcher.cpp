@@ -75,8 +75,9 @@ void LevelWatcher::automaticRunEnded(bool helped) {
         m_wait = m_wait > 0 ? std::min(2 * m_wait, LongestWaitMs) : FirstWaitMs;
         m_waitUntil = m_clock() + m_wait;
         if (m_language.lines().size() > WaitLine)
-            m_log.append(m_language.LineText(WaitLine).arg(
-                QLocale().toString(static_cast<qlonglong>(m_wait / 1000))));
+            m_log.append(
+                m_language.fill(m_language.LineText(WaitLine),
+                                {QLocale().toString(static_cast<qlonglong>(m_wait / 1000))}));
     }
     // The rest of the evaluation that asked for the run, as if the run had been one step of
     // it: the emergency level is noted after the run's entries.

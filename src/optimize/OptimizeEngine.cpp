@@ -96,13 +96,13 @@ bool OptimizeEngine::Record::helped() const {
     return gained >= std::min<std::int64_t>(std::max<std::int64_t>(asked, 0) / 4, 16 * BytesPerMB);
 }
 
-QString OptimizeEngine::summary(const QString& pattern, const MemoryStatus& before,
-                                const MemoryStatus& after) {
+QString OptimizeEngine::summary(const LanguageTable& language, const QString& pattern,
+                                const MemoryStatus& before, const MemoryStatus& after) {
     const std::int64_t gained = std::max<std::int64_t>(0, after.dwAvailPhys - before.dwAvailPhys);
     const QLocale locale;
-    return pattern.arg(megabytesText(gained),
-                       locale.toString(static_cast<qlonglong>(before.dwMemoryLoad)),
-                       locale.toString(static_cast<qlonglong>(after.dwMemoryLoad)));
+    return language.fill(pattern, {megabytesText(gained),
+                                   locale.toString(static_cast<qlonglong>(before.dwMemoryLoad)),
+                                   locale.toString(static_cast<qlonglong>(after.dwMemoryLoad))});
 }
 
 void OptimizeEngine::enter(Phase phase) {
@@ -309,12 +309,10 @@ std::unique_ptr<RunWay> OptimizeEngine::chooseWay(const Size& size) {
 }
 
 bool OptimizeEngine::logEntry(int n, const QStringList& arguments) {
-    auto text = line(n);
+    const auto text = line(n);
     if (!text)
         return false;
-    for (const QString& argument : arguments)
-        text = text->arg(argument);
-    m_log.append(*text);
+    m_log.append(m_language.fill(*text, arguments));
     return true;
 }
 
@@ -357,8 +355,8 @@ bool OptimizeEngine::report(Held& held) {
     // A table without the summary line (a language file of an older version with no installed
     // file to fill it) still completes the run, without it.
     if (m_language.lines().size() > SummaryLine) {
-        m_current.message =
-            summary(m_language.LineText(SummaryLine), m_current.before, m_current.after);
+        m_current.message = summary(m_language, m_language.LineText(SummaryLine), m_current.before,
+                                    m_current.after);
         m_log.append(m_current.message);
     }
 

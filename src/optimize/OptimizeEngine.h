@@ -154,11 +154,11 @@ public:
     End lastEnd() const { return m_record.end; }
     /// What the last run that ended did; read it on runEnded().
     const Record& lastRun() const { return m_record; }
-    /// The summary of a run from `before` to `after` in the words of `pattern` (line 196):
-    /// the available memory it gained in whole MB (none when it lost some), and the two
-    /// loads, as numbers of the default locale.
-    static QString summary(const QString& pattern, const MemoryStatus& before,
-                           const MemoryStatus& after);
+    /// The summary of a run from `before` to `after` in the words of `pattern` (line 196 of
+    /// `language`): the available memory it gained in whole MB (none when it lost some), and
+    /// the two loads, as numbers of the default locale.
+    static QString summary(const LanguageTable& language, const QString& pattern,
+                           const MemoryStatus& before, const MemoryStatus& after);
 
     /// The bytes of a requested size in MB: the text read in the default locale, then
     /// bytesOfMB. Empty when the text is no number.

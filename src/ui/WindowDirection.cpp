@@ -1,7 +1,6 @@
 #include "WindowDirection.h"
 
 #include "LanguageTable.h"
-#include "TextDirection.h"
 
 #include <QGuiApplication>
 
@@ -9,7 +8,7 @@ namespace tavlin {
 
 void applyWindowDirection(const LanguageTable& table) {
     // Qt tells every widget of a change, and only of a change.
-    QGuiApplication::setLayoutDirection(languageDirection(table.lines()));
+    QGuiApplication::setLayoutDirection(table.direction());
 }
 
 } // namespace tavlin

@@ -75,6 +75,51 @@ private slots:
         QFETCH(Qt::LayoutDirection, expected);
         QCOMPARE(tavlin::languageDirection(texts), expected);
     }
+
+    void fillArguments_data() {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::addColumn<QString>("expected");
+
+        const QString path = QStringLiteral("/user.slice/user-1000.slice/user@1000.service");
+        // In a right-to-left language each argument sits between U+2068 and U+2069.
+        QTest::newRow("right to left: a path")
+            << QStringLiteral("השיטה: הליבה מפנה זיכרון מ־%1") << QStringList{path}
+            << Qt::RightToLeft
+            << QStringLiteral("השיטה: הליבה מפנה זיכרון מ־\u2068%1\u2069").arg(path);
+        QTest::newRow("right to left: numbers in a translator's order")
+            << QStringLiteral("حرّرت النواة %2 من %1 م.ب.")
+            << QStringList{QStringLiteral("1,024"), QStringLiteral("87 %")} << Qt::RightToLeft
+            << QStringLiteral("حرّرت النواة \u206887 %\u2069 من \u20681,024\u2069 م.ب.");
+        QTest::newRow("left to right: nothing added")
+            << QStringLiteral("Freed %1 MB · memory load %2 % → %3 %")
+            << QStringList{QStringLiteral("1,024"), QStringLiteral("80"), QStringLiteral("45")}
+            << Qt::LeftToRight << QStringLiteral("Freed 1,024 MB · memory load 80 % → 45 %");
+        // An argument is never read as a pattern: a group named "%2" stays "%2".
+        QTest::newRow("an argument that holds a placeholder")
+            << QStringLiteral("from %1 to %2")
+            << QStringList{QStringLiteral("a%2b"), QStringLiteral("c")} << Qt::LeftToRight
+            << QStringLiteral("from a%2b to c");
+        QTest::newRow("a placeholder without its argument, a lone percent sign")
+            << QStringLiteral("%1 of %2 at 5 %") << QStringList{QStringLiteral("7")}
+            << Qt::RightToLeft << QStringLiteral("\u20687\u2069 of %2 at 5 %");
+        QTest::newRow("two digits")
+            << QStringLiteral("%10 and %1")
+            << QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"),
+                           QStringLiteral("d"), QStringLiteral("e"), QStringLiteral("f"),
+                           QStringLiteral("g"), QStringLiteral("h"), QStringLiteral("i"),
+                           QStringLiteral("j")}
+            << Qt::LeftToRight << QStringLiteral("j and a");
+    }
+
+    void fillArguments() {
+        QFETCH(QString, pattern);
+        QFETCH(QStringList, arguments);
+        QFETCH(Qt::LayoutDirection, direction);
+        QFETCH(QString, expected);
+        QCOMPARE(tavlin::fillArguments(pattern, arguments, direction), expected);
+    }
 };
 
 QTEST_APPLESS_MAIN(TestTextDirection)

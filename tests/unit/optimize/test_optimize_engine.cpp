@@ -328,7 +328,8 @@ private slots:
         MemoryStatus after = before;
         after.dwMemoryLoad = 45;
         after.dwAvailPhys = availAfter;
-        QCOMPARE(OptimizeEngine::summary(QStringLiteral("Freed %1 MB: %2 → %3"), before, after),
+        QCOMPARE(OptimizeEngine::summary(LanguageTable(), QStringLiteral("Freed %1 MB: %2 → %3"),
+                                         before, after),
                  expected);
     }
 
