@@ -1,0 +1,92 @@
+// `tavlin --status`: each row holds its own figure, and the level is judged from the free
+// share against the user's two levels, as the tray icon judges it.
+
+#include "CommandRun.h"
+#include "FakePlatform.h"
+#include "LocaleScope.h"
+#include "TestSupport.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tavlin;
+using namespace tavlin::test;
+
+class TestCommandStatus : public QObject {
+    Q_OBJECT
+private slots:
+    void rowsHoldTheirFigures_data() {
+        QTest::addColumn<QByteArray>("options");
+        QTest::addColumn<int>("load");
+        QTest::addColumn<QString>("level");
+
+        // The emergency level at 30 % free, the optimal one at 70 % free. A load judged as if
+        // it were the free share would turn the first two rows around.
+        const QByteArray levels("00010300700256\r\n");
+        QTest::newRow("80 % in use: emergency") << levels << 80 << "emergency";
+        QTest::newRow("20 % in use: optimal") << levels << 20 << "optimal";
+        QTest::newRow("50 % in use: between") << levels << 50 << "between the levels";
+        QTest::newRow("at the emergency level") << levels << 70 << "emergency";
+        QTest::newRow("at the optimal level") << levels << 30 << "optimal";
+        // An emergency level at 0 % free: only a machine without a free byte reaches it.
+        QTest::newRow("levels of the user's own")
+            << QByteArray("00010000900256\r\n") << 95 << "between the levels";
+    }
+
+    void rowsHoldTheirFigures() {
+        QFETCH(QByteArray, options);
+        QFETCH(int, load);
+        QFETCH(QString, level);
+        LocaleScope english(QLocale(QLocale::English, QLocale::UnitedStates));
+        QTemporaryDir dir;
+        QVERIFY(QFile::copy(sourceDir() + QStringLiteral("/lang/English/English.drv"),
+                            dir.filePath(QStringLiteral("LANGUAGE.DRV"))));
+        writeFile(dir.filePath(QStringLiteral("TAVLIN.INI")), options);
+
+        // Every figure differs from the others, so that a row showing another row's figure
+        // is seen.
+        MemoryStatus figures;
+        figures.dwMemoryLoad = load;
+        figures.dwTotalPhys = 8'589'934'592;
+        figures.dwAvailPhys = 1'610'612'736;
+        figures.dwTotalPageFile = 12'884'901'888;
+        figures.dwAvailPageFile = 5'368'709'120;
+        figures.dwTotalVirtual = 140'737'488'224'256;
+        figures.dwAvailVirtual = 140'000'000'000'000;
+        figures.memoryPressure = 12.5;
+        FakeMemoryServices memory;
+        memory.setStatus(figures);
+
+        const QStringList expected{
+            QStringLiteral("Total physical memory: 8,589,934,592 Bytes"),
+            QStringLiteral("Memory load: %1 %").arg(load),
+            QStringLiteral("Available memory: %1 %").arg(100 - load),
+            QStringLiteral("Available physical memory: 1,610,612,736 Bytes"),
+            QStringLiteral("Total paging file: 12,884,901,888 Bytes"),
+            QStringLiteral("Memory pressure: 12.50 %"),
+            QStringLiteral("Level: ") + level,
+        };
+        QCOMPARE(CommandRun::status(memory, dir.path()), expected);
+    }
+
+    void noPressureRowWhereTheSystemDoesNotMeasureIt() {
+        LocaleScope english(QLocale(QLocale::English, QLocale::UnitedStates));
+        QTemporaryDir dir;
+        QVERIFY(QFile::copy(sourceDir() + QStringLiteral("/lang/English/English.drv"),
+                            dir.filePath(QStringLiteral("LANGUAGE.DRV"))));
+        MemoryStatus figures;
+        figures.dwMemoryLoad = 40;
+        figures.dwTotalPhys = 4'294'967'296;
+        FakeMemoryServices memory;
+        memory.setStatus(figures);
+        const QStringList rows = CommandRun::status(memory, dir.path());
+        QVERIFY2(!rows.join(QLatin1Char('\n')).contains(QLatin1String("pressure")),
+                 qPrintable(rows.join(QLatin1Char('\n'))));
+        // Without TAVLIN.INI the levels are the start values: 60 % free lies between them.
+        QCOMPARE(rows.last(), QStringLiteral("Level: between the levels"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCommandStatus)
+#include "test_command_status.moc"
