@@ -132,8 +132,7 @@ private slots:
 
     void pressureLine_data() {
         // Ten ticks of 30 % load on a surface of 200 x 100 pixels, two pixels a tick: the ticks
-        // stand at x = 89 to 98, pixel columns 178 to 196. The box of the line's pixels, give
-        // or take the pen's width and smoothing.
+        // stand at x = 89 to 98, pixel columns 178 to 196. The box of the line's points.
         QTest::addColumn<QList<double>>("pressures"); // -1: none measured
         QTest::addColumn<bool>("mirrored");
         QTest::addColumn<QRect>("box"); // empty: no line
@@ -170,7 +169,11 @@ private slots:
                 qPrintable(QStringLiteral("line pixels at %1,%2").arg(found.x()).arg(found.y())));
             return;
         }
-        const auto near = [](int actual, int expected) { return std::abs(actual - expected) <= 2; };
+        // The pen reaches half its width beyond the points, one pixel: less than a tick's two,
+        // so that a line one tick off its bars is seen.
+        const auto near = [](int actual, int expected) {
+            return std::abs(actual - expected) <= LoadGraphPicture::PressurePenWidth / 2;
+        };
         QVERIFY2(near(found.left(), box.left()) && near(found.right(), box.right()) &&
                      near(found.top(), box.top()) && near(found.bottom(), box.bottom()),
                  qPrintable(QStringLiteral("line in (%1,%2)-(%3,%4)")
