@@ -119,7 +119,8 @@ size=$(sni save-icon "$SHOTS/$E2E_NAME-load-icon.png") || fail "the item's icon 
 [ "${free_status:-0}" = 1 ] || fail "tavlin --free 0 ended with ${free_status:-0}: $(cat "$WORK/free.out")"
 wait_until 10 grep -q '^notify Optimisation refused|' "$WORK/sni.log" ||
     fail "no notification of the refusal: $(grep notify "$WORK/sni.log")"
-refusal=$(grep '^notify Optimisation refused|' "$WORK/sni.log" | head -1 | cut -d'|' -f2)
+IFS='|' read -r refusal icon _ <<<"$(grep '^notify Optimisation refused|' "$WORK/sni.log" | head -1 | cut -d'|' -f2-)"
+[ "$icon" = dialog-warning ] || fail "the refusal came with the icon '$icon'"
 case "$refusal" in
 *' &lt;b&gt;x&lt;/b&gt;') ;;
 *) fail "the notification's body is not escaped for the service: '$refusal'" ;;

@@ -5,7 +5,7 @@
 //
 // Usage: tavlin-sni-host serve               watcher and host, and the desktop's notification
 //                                            service; logs item events and notifications
-//                                            ("notify SUMMARY|BODY") to stdout
+//                                            ("notify SUMMARY|BODY|ICON|URGENCY") to stdout
 //        tavlin-sni-host items               the registered items, one a line
 //        tavlin-sni-host activate            the host's primary action (a left click)
 //        tavlin-sni-host icon NAME=PNG ...   the NAME whose picture the item's icon shows
@@ -172,11 +172,14 @@ public slots:
                 const QVariantMap& hints, int expireTimeout) {
         Q_UNUSED(appName);
         Q_UNUSED(replacesId);
-        Q_UNUSED(appIcon);
         Q_UNUSED(actions);
-        Q_UNUSED(hints);
         Q_UNUSED(expireTimeout);
-        out() << "notify " << summary << '|' << body << Qt::endl;
+        // The icon names the kind of notice; the urgency (0 low, 1 normal, 2 critical) is
+        // logged only where the sender gives one.
+        const QVariant urgency = hints.value(QStringLiteral("urgency"));
+        out() << "notify " << summary << '|' << body << '|' << appIcon << '|'
+              << (urgency.isValid() ? QString::number(urgency.toInt()) : QStringLiteral("-"))
+              << Qt::endl;
         return ++m_last;
     }
     // As GNOME, KDE, dunst and mako do: bodies are read as markup.
