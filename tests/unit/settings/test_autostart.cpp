@@ -137,11 +137,17 @@ private slots:
         const QString validator = QStandardPaths::findExecutable("desktop-file-validate");
         if (validator.isEmpty())
             QSKIP("desktop-file-validate is not installed");
+        // The validator's start can take long on a busy machine: it is waited for without a
+        // limit of its own (the test's timeout ends a validator that hangs), and its output
+        // is read once, after it has ended.
         QProcess check;
+        check.setProcessChannelMode(QProcess::MergedChannels);
         check.start(validator, {autostart.entryPath()});
-        QVERIFY(check.waitForFinished());
-        QVERIFY2(check.exitCode() == 0, check.readAllStandardOutput().constData());
-        QCOMPARE(check.readAllStandardOutput(), QByteArray());
+        QVERIFY2(check.waitForFinished(-1), qPrintable(check.errorString()));
+        const QByteArray said = check.readAll();
+        QVERIFY2(check.exitStatus() == QProcess::NormalExit && check.exitCode() == 0,
+                 said.constData());
+        QCOMPARE(said, QByteArray());
     }
 
     void unwritableEntryIsAFailure() {
