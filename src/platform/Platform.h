@@ -1,6 +1,7 @@
 #pragma once
 
 #include "InstanceLock.h"
+#include "MemoryHolders.h"
 #include "MemoryServices.h"
 #include "OsInfo.h"
 
@@ -13,6 +14,8 @@ struct Platform {
     std::unique_ptr<MemoryServices> memory;
     std::unique_ptr<InstanceLock> instance;
     std::unique_ptr<OsInfo> os;
+    /// The largest holders of memory; null where the system offers no way to read them.
+    std::unique_ptr<MemoryHolders> holders;
 };
 
 /// The platform of the system Tavlin was built for (Linux or Windows).

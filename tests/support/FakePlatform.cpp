@@ -127,10 +127,21 @@ FakePlatform::FakePlatform() : journal(std::make_shared<CallJournal>()) {
     auto fakeMemory = std::make_unique<FakeMemoryServices>(journal);
     auto fakeLock = std::make_unique<FakeInstanceLock>(journal);
     auto fakeOs = std::make_unique<FakeOsInfo>(journal);
+    auto fakeHolders = std::make_unique<FakeMemoryHolders>();
     memory = fakeMemory.get();
     instance = fakeLock.get();
     os = fakeOs.get();
-    m_platform = Platform{std::move(fakeMemory), std::move(fakeLock), std::move(fakeOs)};
+    holders = fakeHolders.get();
+    m_platform = Platform{std::move(fakeMemory), std::move(fakeLock), std::move(fakeOs),
+                          std::move(fakeHolders)};
+}
+
+HolderList FakeMemoryHolders::largest(std::size_t count) {
+    ++m_looks;
+    HolderList list = m_list;
+    if (list.largest.size() > count)
+        list.largest.resize(count);
+    return list;
 }
 
 Platform FakePlatform::take() {

@@ -113,6 +113,18 @@ private:
     OsVersion m_version{6, 1};
 };
 
+/// Holders that a test sets; each look is counted.
+class FakeMemoryHolders final : public MemoryHolders {
+public:
+    void setList(HolderList list) { m_list = std::move(list); }
+    int looks() const { return m_looks; }
+    HolderList largest(std::size_t count) override;
+
+private:
+    HolderList m_list;
+    int m_looks = 0;
+};
+
 /// A whole fake platform whose parts share one journal. The raw pointers stay valid for
 /// as long as the Platform that platform() hands out lives.
 struct FakePlatform {
@@ -121,6 +133,7 @@ struct FakePlatform {
     FakeMemoryServices* memory;
     FakeInstanceLock* instance;
     FakeOsInfo* os;
+    FakeMemoryHolders* holders;
     /// Hands out the owning Platform; call once.
     Platform take();
 

@@ -8,7 +8,7 @@ namespace tavlin {
 
 Platform createSystemPlatform() {
     return Platform{std::make_unique<LinuxMemoryServices>(), std::make_unique<LinuxInstanceLock>(),
-                    std::make_unique<LinuxOsInfo>()};
+                    std::make_unique<LinuxOsInfo>(), nullptr};
 }
 
 } // namespace tavlin

@@ -8,7 +8,8 @@ namespace tavlin {
 
 Platform createSystemPlatform() {
     return Platform{std::make_unique<WindowsMemoryServices>(),
-                    std::make_unique<WindowsInstanceLock>(), std::make_unique<WindowsOsInfo>()};
+                    std::make_unique<WindowsInstanceLock>(), std::make_unique<WindowsOsInfo>(),
+                    nullptr};
 }
 
 } // namespace tavlin
