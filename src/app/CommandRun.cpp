@@ -1,5 +1,8 @@
 #include "CommandRun.h"
 
+#include "HolderText.h"
+#include "HolderWatch.h"
+
 #include "ActivityLog.h"
 #include "AppState.h"
 #include "DetailsPanel.h"
@@ -48,7 +51,7 @@ struct Parts {
 
 } // namespace
 
-QStringList status(MemoryServices& memory, const QString& dir) {
+QStringList status(MemoryServices& memory, MemoryHolders* holders, const QString& dir) {
     Parts parts(memory, dir);
     const auto row = [&parts](int caption, const QString& value) {
         return parts.language.LineText(caption) + QLatin1Char(' ') + value;
@@ -69,6 +72,13 @@ QStringList status(MemoryServices& memory, const QString& dir) {
     if (const auto pressure = parts.sampler.status().memoryPressure)
         lines.append(row(PressureCaptionLine, pressureText(*pressure)));
     lines.append(row(LevelCaption, parts.language.LineText(level)));
+    const HolderList list = holders ? holders->largest(HolderWatch::ListSize) : HolderList{};
+    if (!list.largest.empty()) {
+        lines.append(parts.language.LineText(HolderText::CaptionLine));
+        for (const MemoryHolder& holder : list.largest)
+            lines.append(QStringLiteral("  ") + HolderText::name(holder) + QStringLiteral(": ") +
+                         HolderText::size(holder, parts.language));
+    }
     return lines;
 }
 

@@ -7,6 +7,7 @@
 
 namespace tavlin {
 
+class MemoryHolders;
 class MemoryServices;
 
 /// What a command of the command line printed and its exit status.
@@ -26,8 +27,9 @@ inline constexpr int Refused = 1;
 
 /// `tavlin --status`: the figures of the memory details, each after its caption, in the order
 /// the panel shows them (with the memory pressure where the system measures it), then the
-/// level ("Level: optimal").
-QStringList status(MemoryServices& memory, const QString& dir);
+/// level ("Level: optimal"), and where `holders` gives a list the largest holders of memory
+/// under line 210, one a row ("  firefox: 3,210 MB").
+QStringList status(MemoryServices& memory, MemoryHolders* holders, const QString& dir);
 /// `tavlin --free [MB]` when no Tavlin runs: one run, `mb` megabytes more than is available
 /// or the emergency size (Text1) without it; the lines are the run's log entries.
 CommandResult freeMemory(MemoryServices& memory, const QString& dir, std::optional<int> mb);

@@ -87,7 +87,7 @@ int runCommand(int argc, char* argv[], const tavlin::CommandLine& commandLine) {
     const QString dir = QDir::currentPath();
     tavlin::CommandResult result;
     if (commandLine.action() == tavlin::CommandLine::Action::Status) {
-        result.lines = tavlin::CommandRun::status(*platform.memory, dir);
+        result.lines = tavlin::CommandRun::status(*platform.memory, platform.holders.get(), dir);
     } else if (const auto answer = tavlin::CommandChannel::askRunning(commandLine.freeMB())) {
         result = *answer;
     } else {

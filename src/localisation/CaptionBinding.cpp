@@ -65,6 +65,7 @@ void Get_Language_Main(LanguageTable& table, CaptionSink& sink) {
     sink.setCaption(QStringLiteral("lblCaption(6)"), QStringLiteral("User free bytes"));
     // A missing line is empty here: the table has filled it from the installed languages.
     sink.setCaption(QStringLiteral("lblCaption(9)"), table.lines().value(199));
+    sink.setCaption(QStringLiteral("lblHolders"), table.lines().value(210));
 }
 
 void Get_Language_About(LanguageTable& table, CaptionSink& sink) {

@@ -1,6 +1,7 @@
 #include "RunNotifier.h"
 
 #include "AppState.h"
+#include "HolderText.h"
 #include "LanguageTable.h"
 #include "Ports.h"
 
@@ -37,8 +38,17 @@ void RunNotifier::runEnded() {
     const OptimizeEngine::Record& run = m_engine.lastRun();
     if (run.origin == OptimizeEngine::Origin::Watcher && m_waiting && m_waiting() && !run.helped())
         return;
-    if (const auto notice = noticeFor(run, m_language))
-        m_notifications.notify(notice->title, notice->text, notice->warning);
+    auto notice = noticeFor(run, m_language);
+    if (!notice)
+        return;
+    if (run.origin == OptimizeEngine::Origin::Watcher && m_largest) {
+        // A language file of an older version without the line names none.
+        const auto largest = m_largest();
+        const QString named = largest ? HolderText::largest(*largest, m_language) : QString();
+        if (!named.isEmpty())
+            notice->text += QLatin1Char('\n') + named;
+    }
+    m_notifications.notify(notice->title, notice->text, notice->warning);
 }
 
 } // namespace tavlin

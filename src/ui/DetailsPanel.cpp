@@ -1,5 +1,8 @@
 #include "DetailsPanel.h"
 
+#include "HolderText.h"
+#include "HolderWatch.h"
+#include "LanguageTable.h"
 #include "LevelWatcher.h"
 #include "MemorySampler.h"
 #include "NamedControls.h"
@@ -15,8 +18,9 @@
 
 namespace tavlin {
 
-DetailsPanel::DetailsPanel(MemorySampler& sampler, LevelWatcher& watcher, QWidget* parent)
-    : QWidget(parent), m_sampler(sampler) {
+DetailsPanel::DetailsPanel(MemorySampler& sampler, LevelWatcher& watcher, HolderWatch& holders,
+                           const LanguageTable& language, QWidget* parent)
+    : QWidget(parent), m_sampler(sampler), m_holders(holders), m_language(language) {
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(8);
@@ -34,6 +38,14 @@ DetailsPanel::DetailsPanel(MemorySampler& sampler, LevelWatcher& watcher, QWidge
     }
 
     m_pressure = namedLabel(QStringLiteral("lblPressure"), QString(), this);
+    m_holderCaption = namedLabel(QStringLiteral("lblHolders"), QString(), this);
+    for (std::size_t i = 0; i < m_holderName.size(); ++i) {
+        m_holderName[i] = namedLabel(QStringLiteral("lblHolderName(%1)").arg(i), QString(), this);
+        m_holderSize[i] = namedLabel(QStringLiteral("lblHolderSize(%1)").arg(i), QString(), this);
+        // A name from a desktop file is shown as the characters it holds.
+        m_holderName[i]->setTextFormat(Qt::PlainText);
+        m_holderName[i]->setBuddy(m_holderSize[i]);
+    }
     m_caption[9]->setBuddy(m_pressure);
     alignFigures();
 
@@ -81,7 +93,14 @@ DetailsPanel::DetailsPanel(MemorySampler& sampler, LevelWatcher& watcher, QWidge
     grid->addWidget(m_txtRefresh, 10, 1);
     refreshLabel->hide();
     m_txtRefresh->hide();
-    grid->setRowStretch(11, 1);
+    // The largest holders under the figures, with a little room above them.
+    grid->setRowMinimumHeight(11, 4);
+    grid->addWidget(m_holderCaption, 12, 0, 1, 2);
+    for (int i = 0; i < int(m_holderName.size()); ++i) {
+        grid->addWidget(m_holderName[i], 13 + i, 0);
+        grid->addWidget(m_holderSize[i], 13 + i, 1);
+    }
+    grid->setRowStretch(18, 1);
 
     // The figures of the sampler's newest sample: a listener before this one may have taken a
     // nested sample, whose figures then stand.
@@ -100,6 +119,9 @@ DetailsPanel::DetailsPanel(MemorySampler& sampler, LevelWatcher& watcher, QWidge
             });
     connect(m_txtRefresh, &QLineEdit::textEdited, &m_sampler, &MemorySampler::setTxtRefresh);
 
+    connect(&m_holders, &HolderWatch::changed, this, &DetailsPanel::showHolders);
+    showHolders();
+
     connect(&watcher, &LevelWatcher::freePercentChanged, m_progressBar2, &QProgressBar::setValue);
     m_progressBar2->setValue(watcher.ProgressBar2());
 }
@@ -109,12 +131,36 @@ void DetailsPanel::alignFigures() {
     for (QLabel* figure : m_memStat)
         figure->setAlignment(side | Qt::AlignAbsolute | Qt::AlignVCenter);
     m_pressure->setAlignment(side | Qt::AlignAbsolute | Qt::AlignVCenter);
+    for (QLabel* size : m_holderSize)
+        size->setAlignment(side | Qt::AlignAbsolute | Qt::AlignVCenter);
 }
 
 void DetailsPanel::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::LayoutDirectionChange)
         alignFigures();
+}
+
+void DetailsPanel::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    m_holders.setShown(true);
+}
+
+void DetailsPanel::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    m_holders.setShown(false);
+}
+
+void DetailsPanel::showHolders() {
+    const auto& largest = m_holders.list().largest;
+    m_holderCaption->setVisible(!largest.empty());
+    for (std::size_t i = 0; i < m_holderName.size(); ++i) {
+        const bool shown = i < largest.size();
+        m_holderName[i]->setText(shown ? HolderText::name(largest[i]) : QString());
+        m_holderSize[i]->setText(shown ? HolderText::size(largest[i], m_language) : QString());
+        m_holderName[i]->setVisible(shown);
+        m_holderSize[i]->setVisible(shown);
+    }
 }
 
 QString DetailsPanel::rowText(const MemorySampler& sampler, int row) {

@@ -11,6 +11,8 @@ class QProgressBar;
 
 namespace tavlin {
 
+class HolderWatch;
+class LanguageTable;
 class LevelWatcher;
 class MemorySampler;
 
@@ -22,7 +24,9 @@ class MemorySampler;
 /// granularity as the statistics rows' texts, its refresh interval, and the level watcher's
 /// free-memory percentage. Below row 3 the memory pressure (`lblPressure`, captioned by
 /// `lblCaption(9)` with the language's line 199), only while the last sample reports one:
-/// Linux with pressure stall information, never Windows.
+/// Linux with pressure stall information, never Windows. Below the figures, where the system
+/// offers the list, the five largest holders of memory (`lblHolders` with line 210 over
+/// `lblHolderName(0..4)` and `lblHolderSize(0..4)`), kept fresh while the panel is on screen.
 class DetailsPanel : public QWidget {
     Q_OBJECT
 public:
@@ -30,7 +34,8 @@ public:
     /// What a row holds before its first value: no number.
     static constexpr const char* Placeholder = "Label1";
 
-    DetailsPanel(MemorySampler& sampler, LevelWatcher& watcher, QWidget* parent = nullptr);
+    DetailsPanel(MemorySampler& sampler, LevelWatcher& watcher, HolderWatch& holders,
+                 const LanguageTable& language, QWidget* parent = nullptr);
 
     /// The text of statistics row `row` (0 to 7) for the sampler as it stands: the figure with
     /// the mask, followed by " Bytes" on rows 1 to 7; row 0, the load, has no suffix (a load of
@@ -43,21 +48,30 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     /// Shows every row as the sampler stands now.
     void showRows();
+    /// Shows the holders' last list; the rows go when there is none.
+    void showHolders();
     /// The figures at the far side from their captions, as the window reads: at the right,
     /// or at the left in a right-to-left language, like the load and its "%". A label would
     /// otherwise align a figure by the figure's own direction, always left to right.
     void alignFigures();
 
     MemorySampler& m_sampler;
+    HolderWatch& m_holders;
+    const LanguageTable& m_language;
     std::array<QLabel*, 10> m_caption{};
     std::array<QLabel*, 8> m_memStat{};
     QLabel* m_pressure = nullptr;
     QProgressBar* m_progressBar2 = nullptr;
     QLineEdit* m_txtRefresh = nullptr;
+    QLabel* m_holderCaption = nullptr;
+    std::array<QLabel*, 5> m_holderName{};
+    std::array<QLabel*, 5> m_holderSize{};
 };
 
 } // namespace tavlin

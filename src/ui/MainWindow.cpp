@@ -36,8 +36,8 @@ constexpr int LogShownTipLine = 35;
 } // namespace
 
 MainWindow::MainWindow(AppState& state, MemorySampler& sampler, LevelWatcher& watcher,
-                       ActivityLog& log, LanguageTable& language, RunPanel& runPanel,
-                       QWidget* parent)
+                       HolderWatch& holders, ActivityLog& log, LanguageTable& language,
+                       RunPanel& runPanel, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
@@ -54,7 +54,7 @@ MainWindow::MainWindow(AppState& state, MemorySampler& sampler, LevelWatcher& wa
     setPalette(pal);
 
     buildHeader();
-    auto* details = new DetailsPanel(sampler, watcher);
+    auto* details = new DetailsPanel(sampler, watcher, holders, language);
     auto* optimise = new OptimisePanel(state, runPanel);
     auto* config = new ConfigPanel(state);
     m_graphHost = new QWidget;

@@ -16,6 +16,7 @@ namespace tavlin {
 
 class ActivityLog;
 class GraphPanel;
+class HolderWatch;
 class AppState;
 class LanguageTable;
 class LevelWatcher;
@@ -40,8 +41,9 @@ public:
     /// Orange of the bands and markers.
     static constexpr QRgb Orange = 0xFFFFA715;
 
-    MainWindow(AppState& state, MemorySampler& sampler, LevelWatcher& watcher, ActivityLog& log,
-               LanguageTable& language, RunPanel& runPanel, QWidget* parent = nullptr);
+    MainWindow(AppState& state, MemorySampler& sampler, LevelWatcher& watcher, HolderWatch& holders,
+               ActivityLog& log, LanguageTable& language, RunPanel& runPanel,
+               QWidget* parent = nullptr);
     ~MainWindow() override;
 
     /// Empty container inside the graph panel; the load graph is placed into it.

@@ -6,6 +6,7 @@
 #include "CaptionRecord.h"
 #include "FileNames.h"
 #include "GraphPanel.h"
+#include "HolderText.h"
 #include "LanguageWindow.h"
 #include "MainWindow.h"
 #include "OptionsFile.h"
@@ -22,13 +23,21 @@ namespace tavlin {
 TavlinApp::TavlinApp(Platform platform, MessageBoxes& messages, ProcessControl& process)
     : m_platform(std::move(platform)), m_messages(messages), m_process(process),
       m_sampler(*m_platform.memory), m_watcher(m_state, m_sampler, m_log, m_language, m_tray),
-      m_graph(m_sampler) {
+      m_graph(m_sampler), m_holders(m_platform.holders.get()) {
     // The graph records from the start on, whether or not its panel is built.
     m_graph.start();
-    // The tray tooltip adds the memory pressure where the system reports it.
+    // The tray tooltip adds the memory pressure where the system reports it, and away from the
+    // optimal level the largest holder of memory.
     connect(&m_sampler, &MemorySampler::sampled, this, [this] {
-        m_tray.setToolTip(
-            trayToolTip(m_sampler.status(), m_language.lines().value(PressureCaptionLine)));
+        const int freePercent = 100 - static_cast<int>(m_sampler.status().dwMemoryLoad);
+        const bool alarming = LevelWatcher::levelOf(m_state, freePercent) != AppState::Optimal;
+        m_holders.setAlarming(alarming);
+        QString tip =
+            trayToolTip(m_sampler.status(), m_language.lines().value(PressureCaptionLine));
+        if (alarming && !m_holders.list().largest.empty())
+            tip += QLatin1Char('\n') +
+                   HolderText::largest(m_holders.list().largest.front(), m_language);
+        m_tray.setToolTip(tip);
     });
     // The main window is built when it is first to be seen. Where no tray host shows the icon
     // it is never hidden: nothing could bring it back.
@@ -49,6 +58,7 @@ TavlinApp::TavlinApp(Platform platform, MessageBoxes& messages, ProcessControl& 
     m_watcher.setEmergencyRequest([this] { return m_requests->FreeMemory(); });
     m_notifier = std::make_unique<RunNotifier>(*m_engine, m_state, m_language, m_tray);
     m_notifier->setAutomaticRunsWaiting([this] { return m_watcher.waiting(); });
+    m_notifier->setLargestHolder([this] { return m_holders.largestNow(); });
     // Connected after the notifier, which judges the run by the wait before it.
     connect(m_engine.get(), &OptimizeEngine::runEnded, this, [this] {
         const OptimizeEngine::Record& run = m_engine->lastRun();
@@ -103,8 +113,8 @@ MainWindow& TavlinApp::mainWindow() {
 
 void TavlinApp::buildMainWindow() {
     // Every panel shows its part's state as it stands now and follows it from here on.
-    m_main =
-        std::make_unique<MainWindow>(m_state, m_sampler, m_watcher, m_log, m_language, m_runPanel);
+    m_main = std::make_unique<MainWindow>(m_state, m_sampler, m_watcher, m_holders, m_log,
+                                          m_language, m_runPanel);
     m_main->placeGraph(new GraphPanel(m_graph));
     m_mainCaptions.replay(*m_main);
 

@@ -4,6 +4,7 @@
 #include "AppState.h"
 #include "CaptionRecord.h"
 #include "DesktopPorts.h"
+#include "HolderWatch.h"
 #include "LanguageTable.h"
 #include "LevelWatcher.h"
 #include "LoadGraph.h"
@@ -79,6 +80,7 @@ public:
     bool mainWindowBuilt() const { return m_main != nullptr; }
     Startup& startup() { return *m_startup; }
     LoadGraph& graph() { return m_graph; }
+    HolderWatch& holders() { return m_holders; }
     OptimizeEngine& engine() { return *m_engine; }
     OptimizeRequests& requests() { return *m_requests; }
     TrayMenu& trayMenu() { return *m_trayMenu; }
@@ -101,6 +103,7 @@ private:
     LevelWatcher m_watcher;
     RunPanel m_runPanel;
     LoadGraph m_graph;
+    HolderWatch m_holders;
     std::unique_ptr<MainWindow> m_main;
     CaptionRecord m_mainCaptions; ///< the main window's texts in the active language
     std::unique_ptr<WidgetWindowPort> m_mainPort;

@@ -4,6 +4,7 @@
 #include "AppState.h"
 #include "DetailsPanel.h"
 #include "FakePlatform.h"
+#include "HolderWatch.h"
 #include "LanguageTable.h"
 #include "LayoutCheck.h"
 #include "LevelWatcher.h"
@@ -56,10 +57,13 @@ struct MainWindowFixture {
     LanguageTable language;
     LevelWatcher watcher{state, sampler, log, language, tray};
     RunPanel runPanel;
+    FakeMemoryHolders memoryHolders;
+    HolderWatch holders{&memoryHolders};
     std::unique_ptr<MainWindow> window;
 
     MainWindowFixture() {
-        window = std::make_unique<MainWindow>(state, sampler, watcher, log, language, runPanel);
+        window =
+            std::make_unique<MainWindow>(state, sampler, watcher, holders, log, language, runPanel);
     }
 
     /// Loads a language file of the given bytes from a throwaway folder, and lays the windows

@@ -67,7 +67,42 @@ private slots:
             QStringLiteral("Memory pressure: 12.50 %"),
             QStringLiteral("Level: ") + level,
         };
-        QCOMPARE(CommandRun::status(memory, dir.path()), expected);
+        QCOMPARE(CommandRun::status(memory, nullptr, dir.path()), expected);
+    }
+
+    // Where the system gives the list, the five largest holders follow the level, each with its
+    // MB in the locale's digits; a name cannot break its row.
+    void largestHoldersFollowTheLevel() {
+        LocaleScope english(QLocale(QLocale::English, QLocale::UnitedStates));
+        QTemporaryDir dir;
+        QVERIFY(QFile::copy(sourceDir() + QStringLiteral("/lang/English/English.drv"),
+                            dir.filePath(QStringLiteral("LANGUAGE.DRV"))));
+        MemoryStatus figures;
+        figures.dwMemoryLoad = 40;
+        figures.dwTotalPhys = 4'294'967'296;
+        FakeMemoryServices memory;
+        memory.setStatus(figures);
+        constexpr std::int64_t MB = 1 << 20;
+        FakeMemoryHolders holders;
+        holders.setList({{{"firefox", 3210 * MB},
+                          {"Terminal", 512 * MB},
+                          {"a\nLevel: optimal", 300 * MB},
+                          {"pipewire", 40 * MB + MB / 2},
+                          {"tavlin", 20 * MB},
+                          {"sixth", 10 * MB}},
+                         2});
+        const QStringList rows = CommandRun::status(memory, &holders, dir.path());
+        const QStringList expected{
+            QStringLiteral("Largest programs:"),  QStringLiteral("  firefox: 3,210 MB"),
+            QStringLiteral("  Terminal: 512 MB"), QStringLiteral("  a Level: optimal: 300 MB"),
+            QStringLiteral("  pipewire: 41 MB"),  QStringLiteral("  tavlin: 20 MB"),
+        };
+        QCOMPARE(rows.mid(rows.indexOf(QStringLiteral("Level: between the levels")) + 1), expected);
+
+        // No list: no caption either.
+        holders.setList({});
+        QVERIFY(!CommandRun::status(memory, &holders, dir.path())
+                     .contains(QStringLiteral("Largest programs:")));
     }
 
     void noPressureRowWhereTheSystemDoesNotMeasureIt() {
@@ -80,7 +115,7 @@ private slots:
         figures.dwTotalPhys = 4'294'967'296;
         FakeMemoryServices memory;
         memory.setStatus(figures);
-        const QStringList rows = CommandRun::status(memory, dir.path());
+        const QStringList rows = CommandRun::status(memory, nullptr, dir.path());
         QVERIFY2(!rows.join(QLatin1Char('\n')).contains(QLatin1String("pressure")),
                  qPrintable(rows.join(QLatin1Char('\n'))));
         // Without TAVLIN.INI the levels are the start values: 60 % free lies between them.

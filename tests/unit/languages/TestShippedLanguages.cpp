@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int kLineCount = 210; // lines 0 to 209
+constexpr int kLineCount = 213; // lines 0 to 212
 constexpr int kFlagWidth = 40;
 constexpr int kFlagHeight = 26;
 const QString kPlaceholder = QStringLiteral("-");
@@ -49,7 +49,8 @@ const QList<QPair<int, Use>>& catalogue() {
         {196, Use::LogLine},   {197, Use::Text},      {198, Use::Text},      {199, Use::Label},
         {200, Use::Text},      {201, Use::Text},      {202, Use::Text},      {203, Use::Text},
         {204, Use::CheckBox},  {205, Use::LogLine},   {206, Use::LogLine},   {207, Use::LogLine},
-        {208, Use::Refusal},   {209, Use::LogLine},
+        {208, Use::Refusal},   {209, Use::LogLine},   {210, Use::Label},     {211, Use::Text},
+        {212, Use::LogLine},
     };
     return lines;
 }

@@ -16,27 +16,39 @@ private slots:
         QTest::addColumn<QString>("title"); // empty: no notice
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("warning");
+        QTest::addColumn<bool>("largest"); // the system names a largest holder of memory
         const QString freed = QStringLiteral("L196 899 MB, 57 % -> 40 %");
-        QTest::newRow("Go, completed") << "go" << false << false << "L197" << freed << false;
-        QTest::newRow("tray, completed") << "tray" << false << false << "L197" << freed << false;
+        // Only the automatic runs name the largest holder: the user asked for the others.
+        const QString named = QStringLiteral("\nL212 firefox 3,210");
+        QTest::newRow("emergency, completed, a largest holder")
+            << "emergency" << false << false << "L197" << freed + named << false << true;
+        QTest::newRow("emergency, refused, a largest holder")
+            << "emergency" << true << false << "L198" << QStringLiteral("L94") + named << true
+            << true;
+        QTest::newRow("tray, completed, a largest holder")
+            << "tray" << false << false << "L197" << freed << false << true;
+        QTest::newRow("Go, completed")
+            << "go" << false << false << "L197" << freed << false << false;
+        QTest::newRow("tray, completed")
+            << "tray" << false << false << "L197" << freed << false << false;
         QTest::newRow("emergency, completed")
-            << "emergency" << false << false << "L197" << freed << false;
+            << "emergency" << false << false << "L197" << freed << false << false;
         // The panel shows a refusal under the Go button already.
         QTest::newRow("Go, refused") << "go" << true << false << ""
-                                     << "" << false;
+                                     << "" << false << false;
         QTest::newRow("Go, not larger than available") << "go small" << false << false << ""
-                                                       << "" << false;
+                                                       << "" << false << false;
         QTest::newRow("tray, refused") << "tray" << true << false << "L198"
-                                       << "L94" << true;
+                                       << "L94" << true << false;
         QTest::newRow("emergency, refused") << "emergency" << true << false << "L198"
-                                            << "L94" << true;
+                                            << "L94" << true << false;
         // A size that is no size ends without a run to tell of.
         QTest::newRow("Go, no size") << "go none" << false << false << ""
-                                     << "" << false;
+                                     << "" << false << false;
         QTest::newRow("quiet, completed") << "tray" << false << true << ""
-                                          << "" << false;
+                                          << "" << false << false;
         QTest::newRow("quiet, refused") << "emergency" << true << true << ""
-                                        << "" << false;
+                                        << "" << false << false;
     }
 
     void noticeAfterARun() {
@@ -46,9 +58,14 @@ private slots:
         QFETCH(QString, title);
         QFETCH(QString, text);
         QFETCH(bool, warning);
+        QFETCH(bool, largest);
         RunHarness h;
         RecordingNotifications notifications;
         RunNotifier notifier(h.engine, h.state, h.language, notifications);
+        if (largest)
+            notifier.setLargestHolder([] {
+                return std::optional<MemoryHolder>({"firefox", 3210 * MB});
+            });
         h.state.setPreferences(Preferences{false, quiet});
         h.sample(57, 1 * MB);
         h.fake.setFailReserve(refuseReserve);
