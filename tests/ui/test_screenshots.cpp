@@ -115,16 +115,27 @@ private slots:
     // and at 12 pt.
     void pressureRow_data() {
         QTest::addColumn<qreal>("points"); // 0: the desktop's own size
-        QTest::newRow("desktop size") << 0.0;
-        QTest::newRow("12 pt") << 12.0;
+        QTest::addColumn<QString>("language");
+        QTest::newRow("desktop size") << 0.0 << "English";
+        QTest::newRow("12 pt") << 12.0 << "English";
+        QTest::newRow("Arabic 12 pt") << 12.0 << "Arabiya";
     }
 
     void pressureRow() {
         QFETCH(qreal, points);
+        QFETCH(QString, language);
         if (points > 0)
             setApplicationPointSize(points);
         MainWindowFixture f;
-        f.loadLanguage(readFile(shippedLanguageFile(QStringLiteral("English"))));
+        f.loadLanguage(readFile(shippedLanguageFile(language)));
+        // The largest holders of memory under the figures, as a desktop session has them.
+        constexpr std::int64_t MB = 1 << 20;
+        f.memoryHolders.setList({{{"Firefox", 3210 * MB},
+                                  {"Visual Studio Code", 1406 * MB},
+                                  {"gnome-shell", 512 * MB},
+                                  {"Terminal", 96 * MB},
+                                  {"tavlin", 21 * MB}},
+                                 0});
         f.showLongTexts();
         LoadGraph graph(f.sampler);
         f.window->placeGraph(new GraphPanel(graph));
@@ -151,8 +162,9 @@ private slots:
         QVERIFY(f.find<QLabel>("lblPressure")->isVisible());
 
         const QString file =
-            QStringLiteral("%1/main-English%2-details-pressure.png")
-                .arg(kScreenshotDir, points > 0 ? QStringLiteral("-%1pt").arg(points) : QString());
+            QStringLiteral("%1/main-%2%3-details-pressure.png")
+                .arg(kScreenshotDir, language,
+                     points > 0 ? QStringLiteral("-%1pt").arg(points) : QString());
         QVERIFY2(f.window->grab().save(file), qPrintable(file));
         const QStringList problems = layoutProblems(f.window.get(), mainWindowRules());
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
