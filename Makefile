@@ -15,8 +15,9 @@ PACKAGES += qemu-system-x86 busybox-static cpio
 WINDOWS_PACKAGES := cmake ninja-build g++-mingw-w64-x86-64-posix qt6-base-dev dpkg-dev xz-utils \
                     googletest wine wine64 xvfb xauth openbox trayer xdotool x11-utils imagemagick \
                     nsis unzip
-# The package's end-to-end test builds the Debian package (dpkg-shlibdeps, file).
-PACKAGES += dpkg-dev file
+# The package's end-to-end tests build the Debian package (dpkg-shlibdeps, file) and check it
+# with lintian; dpkg-buildflags (dpkg-dev) gives the build its flags.
+PACKAGES += dpkg-dev file lintian
 # Fonts for the scripts of the shipped languages, so that the windows and their screenshots
 # show every text, not boxes: fonts-wqy-microhei for Chinese, fonts-noto-cjk for Japanese,
 # Korean and Chinese, fonts-noto-core for Arabic, Hebrew, Persian, Greek, Thai, Devanagari and
@@ -84,10 +85,9 @@ test-windows: package-windows
 
 # The Debian package build/tavlin_<version>_<arch>.deb, checked with lintian.
 package: build
-	@$(MAKE) --no-print-directory deps PACKAGES=lintian
 	rm -f $(BUILD)/tavlin_*.deb
 	cmake --build --preset default --target package
-	lintian --fail-on error $(BUILD)/tavlin_*.deb
+	lintian --fail-on warning $(BUILD)/tavlin_*.deb
 
 run: build
 	@bash tools/run-tavlin.sh "$(BUILD)" "$(RUN_DIR)"

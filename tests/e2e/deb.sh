@@ -2,7 +2,7 @@
 # machine's packages are as before on every exit path. Usage, before anything else:
 #   source "$(dirname "$0")/deb.sh" <tool>...
 # skips unless root has every tool named and no tavlin package is installed; then it loads
-# lib.sh and gives build_deb (sets $deb), install_deb <file> and the clean-up on exit.
+# lib.sh (with build_deb) and gives install_deb <file> and the clean-up on exit.
 skip() {
     echo "SKIP: $*"
     exit 77
@@ -20,8 +20,6 @@ done
 ! known_to_dpkg || skip "a tavlin package is installed already; this test would replace it"
 
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
-: "${TAVLIN_BUILD_DIR:?the build folder}"
-: "${TAVLIN_VERSION:?the version of the project}"
 
 # Whatever dpkg has of the package goes again, also after a half-done installation.
 touched_dpkg=0
@@ -32,14 +30,6 @@ undo() {
     fi
 }
 trap undo EXIT
-
-# build_deb: the package of this build, made with CPack; $deb names it.
-build_deb() {
-    cpack -G DEB -B "$WORK/pkg" --config "$TAVLIN_BUILD_DIR/CPackConfig.cmake" >"$WORK/cpack.log" 2>&1 ||
-        fail "cpack failed: $(tail -20 "$WORK/cpack.log")"
-    deb=$WORK/pkg/tavlin_${TAVLIN_VERSION}_$(dpkg --print-architecture).deb
-    [ -f "$deb" ] || fail "no $(basename "$deb"); cpack made: $(ls "$WORK/pkg")"
-}
 
 # install_deb <file>: dpkg may be busy with another installation for a while; past a minute
 # the test gives up.

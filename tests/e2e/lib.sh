@@ -183,6 +183,15 @@ save_options() {
     wait_until 10 window_gone '^Tavlin$' || fail "the confirmation stayed"
 }
 
+# build_deb: the Debian package of this build (TAVLIN_BUILD_DIR), made with CPack; $deb names it.
+build_deb() {
+    : "${TAVLIN_BUILD_DIR:?the build folder}" "${TAVLIN_VERSION:?the version of the project}"
+    cpack -G DEB -B "$WORK/pkg" --config "$TAVLIN_BUILD_DIR/CPackConfig.cmake" >"$WORK/cpack.log" 2>&1 ||
+        fail "cpack failed: $(tail -20 "$WORK/cpack.log")"
+    deb=$WORK/pkg/tavlin_${TAVLIN_VERSION}_$(dpkg --print-architecture).deb
+    [ -f "$deb" ] || fail "no $(basename "$deb"); cpack made: $(ls "$WORK/pkg")"
+}
+
 shot() { import -window root "$SHOTS/$E2E_NAME-$1.png"; }
 
 pass() { echo "PASS ($E2E_NAME)"; }
