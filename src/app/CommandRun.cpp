@@ -92,7 +92,7 @@ CommandResult freeMemory(MemoryServices& memory, const QString& dir, std::option
                           timerGraph);
     OptimizeRequests requests(parts.state, parts.sampler, panel, engine, window, timerGraph);
     if (!requests.commandLineRun(mb))
-        return {{parts.language.LineText(OptimizeEngine::NothingToFreeLine)}, Refused};
+        return {{parts.language.LineText(OptimizeEngine::NothingToFreeLine)}, Refused, {}};
     // The command's own event loop, at the top of the command, while the run's work goes on.
     if (engine.running()) {
         QEventLoop loop;
@@ -104,7 +104,8 @@ CommandResult freeMemory(MemoryServices& memory, const QString& dir, std::option
         loop.exec();
     }
     return {log.entries(),
-            engine.lastEnd() == OptimizeEngine::End::Completed ? Completed : Refused};
+            engine.lastEnd() == OptimizeEngine::End::Completed ? Completed : Refused,
+            {}};
 }
 
 } // namespace tavlin::CommandRun

@@ -14,6 +14,8 @@ class MemoryServices;
 struct CommandResult {
     QStringList lines;
     int exitStatus = 0;
+    /// Why the command could not do its work, for standard error; empty when it could.
+    QString error;
 };
 
 /// The command line's two commands, run in this process without a window, with the texts of

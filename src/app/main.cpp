@@ -1,3 +1,4 @@
+#include "AppChannel.h"
 #include "CommandChannel.h"
 #include "CommandLine.h"
 #include "CommandRun.h"
@@ -93,7 +94,10 @@ int runCommand(int argc, char* argv[], const tavlin::CommandLine& commandLine) {
     } else {
         result = tavlin::CommandRun::freeMemory(*platform.memory, dir, commandLine.freeMB());
     }
-    showText(result.lines.join(QLatin1Char('\n')) + QLatin1Char('\n'), false);
+    if (!result.lines.isEmpty() || result.error.isEmpty())
+        showText(result.lines.join(QLatin1Char('\n')) + QLatin1Char('\n'), false);
+    if (!result.error.isEmpty())
+        showText(result.error + QLatin1Char('\n'), true);
     return result.exitStatus;
 }
 
@@ -138,12 +142,8 @@ int main(int argc, char* argv[]) {
     tavlin::TavlinApp tavlin(tavlin::createSystemPlatform(), messages, process);
     tavlin.start();
     // Only the one running program gets here: a second one ended in start().
-    tavlin::CommandServer commands([&tavlin](std::optional<int> mb,
-                                             tavlin::CommandServer::Done done) {
-        tavlin.commandLineRun(mb, [done](const QStringList& entries, bool completed) {
-            done(entries, completed ? tavlin::CommandRun::Completed : tavlin::CommandRun::Refused);
-        });
-    });
-    commands.listen();
+    tavlin::CommandServer commands(tavlin::AppChannel::runs(tavlin),
+                                   tavlin::AppChannel::working(tavlin));
+    tavlin::AppChannel::open(commands, tavlin.log());
     return app.exec();
 }

@@ -1,19 +1,12 @@
 #include "LinuxInstanceLock.h"
 
-#include <QDir>
-#include <QStandardPaths>
-
-#include <unistd.h>
+#include "RuntimeFolder.h"
 
 namespace tavlin {
 
 QString LinuxInstanceLock::defaultLockPath() {
-    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (!runtime.isEmpty())
-        return runtime + QStringLiteral("/tavlin.lock");
-    // The temporary folder is shared by all users: the user id keeps one user's lock from
-    // refusing another user's Tavlin.
-    return QDir::tempPath() + QStringLiteral("/tavlin-%1.lock").arg(::getuid());
+    const QString runtime = RuntimeFolder::path();
+    return runtime.isEmpty() ? QString() : runtime + QStringLiteral("/tavlin.lock");
 }
 
 LinuxInstanceLock::LinuxInstanceLock(const QString& lockPath) : m_lock(lockPath) {
@@ -23,6 +16,9 @@ LinuxInstanceLock::LinuxInstanceLock(const QString& lockPath) : m_lock(lockPath)
 }
 
 bool LinuxInstanceLock::tryAcquire() {
+    // No runtime folder: no place that no other user could block.
+    if (m_lock.fileName().isEmpty())
+        return true;
     if (m_lock.isLocked() || m_lock.tryLock(0))
         return true;
     // No lock file could be made at all (no writable folder): nothing shows that another

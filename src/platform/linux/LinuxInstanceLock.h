@@ -7,13 +7,13 @@
 
 namespace tavlin {
 
-/// One Tavlin per user: a lock file in the user's runtime folder ($XDG_RUNTIME_DIR), which
-/// only that user can write and which the system empties at log-out, so no other user can
-/// block it and no fixed path in /tmp is shared.
+/// One Tavlin per user: a lock file in the user's runtime folder (RuntimeFolder), which only
+/// that user can write, so no other user can block it and no fixed path in /tmp is shared.
 class LinuxInstanceLock final : public InstanceLock {
 public:
-    /// The lock file the program uses: "tavlin.lock" in the user's runtime folder, or
-    /// "tavlin-<uid>.lock" in the temporary folder when the system names no runtime folder.
+    /// The lock file the program uses: "tavlin.lock" in the user's runtime folder, the one of
+    /// the command channel's socket; empty when there is no such folder (then tryAcquire()
+    /// cannot lock and says so by true, as for any folder that cannot be written).
     static QString defaultLockPath();
 
     explicit LinuxInstanceLock(const QString& lockPath = defaultLockPath());

@@ -9,21 +9,37 @@
 
 namespace tavlin::WindowsUser {
 
-std::wstring sidText() {
+namespace {
+
+using Handle = std::unique_ptr<void, decltype(&::CloseHandle)>;
+
+/// The TOKEN_USER of `process`'s token; empty when it cannot be read. A vector of pointers
+/// keeps the buffer aligned for the pointers that TOKEN_USER holds.
+std::vector<void*> tokenUser(HANDLE process) {
     HANDLE token = nullptr;
-    if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token))
+    if (!::OpenProcessToken(process, TOKEN_QUERY, &token))
         return {};
-    const std::unique_ptr<void, decltype(&::CloseHandle)> tokenOwner(token, &::CloseHandle);
+    const Handle tokenOwner(token, &::CloseHandle);
     DWORD bytes = 0;
     ::GetTokenInformation(token, TokenUser, nullptr, 0, &bytes);
     if (bytes == 0)
         return {};
-    // TOKEN_USER holds pointers; a vector of pointers keeps the buffer aligned for them.
     std::vector<void*> buffer((bytes + sizeof(void*) - 1) / sizeof(void*));
     if (!::GetTokenInformation(token, TokenUser, buffer.data(), bytes, &bytes))
         return {};
+    return buffer;
+}
+
+PSID userOf(std::vector<void*>& tokenUser) {
+    return tokenUser.empty() ? nullptr : reinterpret_cast<TOKEN_USER*>(tokenUser.data())->User.Sid;
+}
+
+} // namespace
+
+std::wstring sidText() {
+    std::vector<void*> user = tokenUser(::GetCurrentProcess());
     wchar_t* text = nullptr;
-    if (!::ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid, &text))
+    if (!userOf(user) || !::ConvertSidToStringSidW(userOf(user), &text))
         return {};
     std::wstring sid(text);
     ::LocalFree(text);
@@ -34,6 +50,33 @@ std::wstring name() {
     wchar_t user[257] = {}; // UNLEN + 1
     DWORD length = sizeof user / sizeof user[0];
     return ::GetUserNameW(user, &length) ? std::wstring(user) : std::wstring();
+}
+
+Match compareSids(const void* sid, const void* own) {
+    const PSID a = const_cast<void*>(sid);
+    const PSID b = const_cast<void*>(own);
+    if (!a || !b || !::IsValidSid(a) || !::IsValidSid(b))
+        return Match::Unreadable;
+    return ::EqualSid(a, b) ? Match::Same : Match::Other;
+}
+
+Match processUser(unsigned long processId) {
+    // Limited information is all that a token query needs, and all that a process of another
+    // user may grant.
+    const Handle process(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId),
+                         &::CloseHandle);
+    if (!process)
+        return Match::Unreadable;
+    std::vector<void*> theirs = tokenUser(process.get());
+    std::vector<void*> own = tokenUser(::GetCurrentProcess());
+    return compareSids(userOf(theirs), userOf(own));
+}
+
+Match pipeServerUser(void* pipe) {
+    ULONG processId = 0;
+    if (!::GetNamedPipeServerProcessId(pipe, &processId))
+        return Match::Unreadable;
+    return processUser(processId);
 }
 
 } // namespace tavlin::WindowsUser

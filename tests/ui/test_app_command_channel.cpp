@@ -1,0 +1,125 @@
+#include "AppChannel.h"
+#include "CommandChannel.h"
+#include "CommandServer.h"
+#include "FakePlatform.h"
+#include "RecordingPorts.h"
+#include "RunHarness.h"
+#include "TavlinApp.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <atomic>
+#include <chrono>
+#include <optional>
+#include <thread>
+
+using namespace tavlin;
+using namespace tavlin::test;
+
+/// `tavlin --free` handed to the whole program over the channel, as main() serves it.
+class TestAppCommandChannel : public QObject {
+    Q_OBJECT
+private slots:
+    void aRequestDuringARunIsAnsweredAfterIt() {
+        // The command asks while the window's run writes its block: its request waits for that
+        // run, then makes its own, and the command hears the end of it. Neither turned away nor
+        // left waiting.
+        QTemporaryDir runtime;
+        QTemporaryDir dir;
+        QVERIFY(runtime.isValid() && dir.isValid());
+        const QByteArray runtimeBefore = qgetenv("XDG_RUNTIME_DIR");
+        const QString previous = QDir::currentPath();
+        const auto restore = qScopeGuard([&] {
+            qputenv("XDG_RUNTIME_DIR", runtimeBefore);
+            QDir::setCurrent(previous);
+        });
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+        QVERIFY(
+            writeFile(dir.filePath(QStringLiteral("LANGUAGE.DRV")),
+                      readFile(sourceDir() +
+                               QStringLiteral("/tests/fixtures/numbered-language/LANGUAGE.DRV"))));
+        QVERIFY(QDir::setCurrent(dir.path()));
+
+        FakeMemoryServices fake;
+        fake.setBacked(false);
+        MemoryStatus status;
+        status.dwMemoryLoad = 57;
+        status.dwTotalPhys = 1024 * MB;
+        status.dwAvailPhys = 100 * MB;
+        fake.setStatus(status);
+        QStringList journal;
+        auto memory = std::make_unique<JournalingMemory>(fake, journal);
+        JournalingMemory& journaling = *memory;
+        Platform platform{std::move(memory), std::make_unique<FakeInstanceLock>(),
+                          std::make_unique<FakeOsInfo>()};
+        RecordingMessages messages;
+        RecordingProcess process;
+        TavlinApp app(std::move(platform), messages, process);
+        app.startup().ensureMainLoaded();
+
+        // The program's own handler, watched: whether a run was in progress when the request
+        // came.
+        std::atomic<bool> taken{false};
+        bool runningWhenTaken = false;
+        const CommandServer::Handler runs = AppChannel::runs(app);
+        CommandServer server(
+            [&](std::optional<int> mb, CommandServer::Done done) {
+                runningWhenTaken = app.engine().running();
+                taken = true;
+                runs(mb, std::move(done));
+            },
+            AppChannel::working(app));
+        server.setKeepAliveInterval(200);
+        QVERIFY(server.listen());
+
+        // The command asks when the run begins; the run's work goes on only once the program
+        // has taken the request (at most 10 s).
+        std::optional<CommandResult> result;
+        std::atomic<bool> answered{false};
+        std::thread command;
+        const auto joinCommand = qScopeGuard([&] {
+            if (command.joinable())
+                command.join();
+        });
+        connect(&app.engine(), &OptimizeEngine::phaseChanged, this,
+                [&](OptimizeEngine::Phase phase) {
+                    if (phase != OptimizeEngine::Phase::Freeing || command.joinable())
+                        return;
+                    command = std::thread([&] {
+                        result = CommandChannel::askRunning(50, 3000);
+                        answered = true;
+                    });
+                });
+        journaling.onCall = [&](const QString& call) {
+            if (call != QLatin1String("Commit"))
+                return;
+            for (int i = 0; i < 1000 && !taken.load(); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        };
+        app.state().setTxtMB(QStringLiteral("200"));
+        app.requests().cbFree_Click();
+        QTRY_VERIFY_WITH_TIMEOUT(answered.load(), 30000);
+
+        QVERIFY(runningWhenTaken);
+        QVERIFY(result);
+        QCOMPARE(result->error, QString());
+        QCOMPARE(result->exitStatus, CommandRun::Completed);
+        QVERIFY2(!result->lines.filter(QRegularExpression(QStringLiteral("^L62 "))).isEmpty(),
+                 qPrintable(result->lines.join(QLatin1Char('|'))));
+        // Two runs, one after the other: the window's 200 MB, then the command's 100 + 50 MB.
+        QCOMPARE(journal.count(QStringLiteral("Reserve")), 2);
+        QVERIFY(journal.lastIndexOf(QStringLiteral("Reserve")) >
+                journal.indexOf(QStringLiteral("Release")));
+        QCOMPARE(fake.memoryCalls().back().what, std::string("release"));
+        QCOMPARE(fake.memoryCalls().back().size, 150 * MB);
+    }
+};
+
+QTEST_MAIN(TestAppCommandChannel)
+#include "test_app_command_channel.moc"
