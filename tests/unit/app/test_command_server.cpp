@@ -95,7 +95,7 @@ public:
                 if (m_peer < 0)
                     return;
                 char request[64];
-                (void)::read(m_peer, request, sizeof(request));
+                [[maybe_unused]] const ssize_t got = ::read(m_peer, request, sizeof(request));
                 answer(m_peer);
             });
     }
@@ -291,7 +291,8 @@ private slots:
         // The program goes first, so that a command that still waits hears its end.
         std::optional<Asking> asking;
         ScriptedProgram program(CommandChannel::serverName(), [partial, closes](int peer) {
-            (void)::write(peer, partial.constData(), std::size_t(partial.size()));
+            [[maybe_unused]] const ssize_t sent =
+                ::write(peer, partial.constData(), std::size_t(partial.size()));
             if (closes)
                 ::shutdown(peer, SHUT_RDWR);
         });
