@@ -25,24 +25,32 @@ bool isProcessFolder(std::string_view name) {
            std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// The file name of the process's executable when the command name is the start of it, since
-// the kernel cut it; else the command name.
+// The file name of the executable that the process in `folder` runs; empty when its link
+// cannot be read.
+std::string executableName(const std::string& folder) {
+    char target[4096];
+    const ssize_t length = ::readlink((folder + "exe").c_str(), target, sizeof target);
+    if (length <= 0 || static_cast<std::size_t>(length) >= sizeof target)
+        return {};
+    std::string_view path(target, static_cast<std::size_t>(length));
+    constexpr std::string_view kDeleted = " (deleted)";
+    if (path.size() > kDeleted.size() && path.substr(path.size() - kDeleted.size()) == kDeleted)
+        path.remove_suffix(kDeleted.size());
+    return std::string(path.substr(path.rfind('/') + 1));
+}
+
+// The command name; where the kernel cut it, or the process set none, the executable's file
+// name when the command name is the start of it; failing all, the process's number.
 std::string programName(const std::string& folder, std::string_view command) {
-    if (command.size() == kCommandNameBytes) {
-        char target[4096];
-        const ssize_t length = ::readlink((folder + "exe").c_str(), target, sizeof target);
-        if (length > 0 && static_cast<std::size_t>(length) < sizeof target) {
-            std::string_view path(target, static_cast<std::size_t>(length));
-            constexpr std::string_view kDeleted = " (deleted)";
-            if (path.size() > kDeleted.size() &&
-                path.substr(path.size() - kDeleted.size()) == kDeleted)
-                path.remove_suffix(kDeleted.size());
-            const std::string_view file = path.substr(path.rfind('/') + 1);
-            if (file.size() > command.size() && file.substr(0, command.size()) == command)
-                return std::string(file);
-        }
-    }
-    return std::string(command);
+    if (!command.empty() && command.size() != kCommandNameBytes)
+        return std::string(command);
+    const std::string file = executableName(folder);
+    if (file.size() > command.size() && file.compare(0, command.size(), command) == 0)
+        return file;
+    if (!command.empty())
+        return std::string(command);
+    const std::string_view number(folder.data(), folder.size() - 1);
+    return std::string(number.substr(number.rfind('/') + 1));
 }
 
 std::int64_t sum(std::int64_t a, std::int64_t b) {

@@ -88,6 +88,12 @@ void TestProcessMemory::processesOfTheUser_data() {
                Files{
                    {"proc/703/exe", kLinkTo + "/usr/libexec/gnome-shell-calendar-server (deleted)"}}
         << QStringList{"bash 4000", "gnome-shell-calendar-server 2000"} << 0 << QString();
+    // A process may set an empty command name.
+    QTest::newRow("no command name: the executable's, else the process's number")
+        << bash + process("704", "", user, 2000) +
+               Files{{"proc/704/exe", kLinkTo + "/opt/tool/worker"}} +
+               process("705", "", user, 1000)
+        << QStringList{"bash 4000", "worker 2000", "705 1000"} << 0 << QString();
 }
 
 void TestProcessMemory::processesOfTheUser() {
