@@ -1,7 +1,7 @@
 // What one look at the largest holders of memory costs. Goal: at most 5 ms for 400 processes.
 //
-// Cases, each over a tree generated in memory-backed storage (its files are ordinary files,
-// opened at each read as the kernel's are):
+// Cases; the first two over trees generated in memory-backed storage (their files are
+// ordinary files, opened at each read as the kernel's are):
 // - processes_400: 400 processes of the user, each with a status and a smaps_rollup of a real
 //   one's size, some 40 programs among them, some with command names cut at 15 bytes (their
 //   executable's link is read); no cgroup tree, so the processes are read.
