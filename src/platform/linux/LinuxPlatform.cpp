@@ -1,5 +1,6 @@
 
 #include "LinuxInstanceLock.h"
+#include "LinuxMemoryHolders.h"
 #include "LinuxMemoryServices.h"
 #include "LinuxOsInfo.h"
 #include "Platform.h"
@@ -8,7 +9,7 @@ namespace tavlin {
 
 Platform createSystemPlatform() {
     return Platform{std::make_unique<LinuxMemoryServices>(), std::make_unique<LinuxInstanceLock>(),
-                    std::make_unique<LinuxOsInfo>(), nullptr};
+                    std::make_unique<LinuxOsInfo>(), std::make_unique<LinuxMemoryHolders>()};
 }
 
 } // namespace tavlin
