@@ -58,7 +58,7 @@ LinuxMemoryHolders::LinuxMemoryHolders(std::string root, std::uint32_t uid,
 HolderList LinuxMemoryHolders::largest(std::size_t count) {
     if (const auto units = unitTally())
         return ranked(*units, count);
-    const auto processes = readProcessMemory(m_root + "/proc", m_uid, m_reader);
+    const auto processes = readProcessMemory(m_root + "/proc", m_uid, m_reader, &m_shares);
     if (!processes)
         return {};
     HolderList list = ranked(processes->bytesByName, count);

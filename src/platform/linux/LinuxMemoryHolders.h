@@ -2,6 +2,7 @@
 
 #include "DesktopNames.h"
 #include "MemoryHolders.h"
+#include "ProcessMemory.h"
 #include "SmallFile.h"
 #include "UnitNames.h"
 
@@ -53,6 +54,7 @@ private:
     std::uint32_t m_uid;
     DesktopNames m_desktopNames;
     SmallFileReader m_reader;
+    ShareCache m_shares;
 };
 
 } // namespace tavlin

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <limits>
 #include <string_view>
 
@@ -60,8 +61,9 @@ std::int64_t sum(std::int64_t a, std::int64_t b) {
 
 class ProcessReader {
 public:
-    ProcessReader(std::uint32_t uid, SmallFileReader& reader, ProcessTally& tally)
-        : m_uid(uid), m_reader(reader), m_tally(tally) {}
+    ProcessReader(std::uint32_t uid, SmallFileReader& reader, ProcessTally& tally,
+                  ShareCache* cache)
+        : m_uid(uid), m_reader(reader), m_tally(tally), m_cache(cache) {}
 
     // `folder` is the process's folder with a '/' at the end.
     void read(const std::string& folder) {
@@ -80,14 +82,23 @@ public:
         std::string name = programName(folder, status->name);
         const std::int64_t statusBytes = sum(*status->residentBytes, status->swapBytes);
 
-        std::optional<std::int64_t> bytes;
-        const int rollupError = m_reader.read(folder + "smaps_rollup", kMaxProcFileBytes);
-        if (rollupError == 0)
-            bytes = parseSmapsRollupBytes(m_reader.text());
-        else if (rollupError == ESRCH || (rollupError == ENOENT && !exists(folder)))
-            return; // it ended in between
+        std::int64_t bytes = statusBytes;
+        if (const auto kept = m_cache ? m_cache->find(folder, name, statusBytes) : std::nullopt) {
+            bytes = *kept;
+        } else {
+            const int rollupError = m_reader.read(folder + "smaps_rollup", kMaxProcFileBytes);
+            if (rollupError == ESRCH || (rollupError == ENOENT && !exists(folder)))
+                return; // it ended in between
+            const auto share =
+                rollupError == 0 ? parseSmapsRollupBytes(m_reader.text()) : std::nullopt;
+            if (share) {
+                bytes = *share;
+                if (m_cache)
+                    m_cache->keep(folder, {name, statusBytes, *share, 0});
+            }
+        }
         std::int64_t& total = m_tally.bytesByName[std::move(name)];
-        total = sum(total, bytes.value_or(statusBytes));
+        total = sum(total, bytes);
     }
 
 private:
@@ -101,17 +112,41 @@ private:
     std::uint32_t m_uid;
     SmallFileReader& m_reader;
     ProcessTally& m_tally;
+    ShareCache* m_cache;
 };
 
 } // namespace
 
+std::optional<std::int64_t> ShareCache::find(const std::string& folder, const std::string& name,
+                                             std::int64_t statusBytes) {
+    const auto found = m_shares.find(folder);
+    if (found == m_shares.end())
+        return std::nullopt;
+    Share share = found->second;
+    const std::int64_t moved = std::abs(statusBytes - share.statusBytes);
+    if (share.name != name || ++share.looks >= RereadLooks || moved > share.statusBytes / 16)
+        return std::nullopt;
+    const std::int64_t bytes = share.shareBytes;
+    m_seen[folder] = std::move(share);
+    return bytes;
+}
+
+void ShareCache::keep(const std::string& folder, Share share) {
+    m_seen[folder] = std::move(share);
+}
+
+void ShareCache::endLook() {
+    m_shares.swap(m_seen);
+    m_seen.clear();
+}
+
 std::optional<ProcessTally> readProcessMemory(const std::string& procFolder, std::uint32_t uid,
-                                              SmallFileReader& reader) {
+                                              SmallFileReader& reader, ShareCache* cache) {
     DIR* dir = ::opendir(procFolder.c_str());
     if (!dir)
         return std::nullopt;
     ProcessTally tally;
-    ProcessReader process(uid, reader, tally);
+    ProcessReader process(uid, reader, tally, cache);
     std::string folder;
     while (const dirent* entry = ::readdir(dir)) {
         if (!isProcessFolder(entry->d_name))
@@ -120,6 +155,8 @@ std::optional<ProcessTally> readProcessMemory(const std::string& procFolder, std
         process.read(folder);
     }
     ::closedir(dir);
+    if (cache)
+        cache->endLook();
     return tally;
 }
 

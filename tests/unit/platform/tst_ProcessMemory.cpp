@@ -18,6 +18,7 @@ class TestProcessMemory : public QObject {
 private slots:
     void processesOfTheUser_data();
     void processesOfTheUser();
+    void sharesReadAgainWhenTheProcessChanged();
 };
 
 void TestProcessMemory::processesOfTheUser_data() {
@@ -113,6 +114,38 @@ void TestProcessMemory::processesOfTheUser() {
 
     QCOMPARE(shown(list, KiB), expected);
     QCOMPARE(list.unreadable, unreadable);
+}
+
+// smaps_rollup costs the kernel a walk over the process's page tables: a look takes the share
+// of the last one while the process's status shows it about as large as then.
+void TestProcessMemory::sharesReadAgainWhenTheProcessChanged() {
+    Tree tree;
+    QVERIFY(tree.valid());
+    const auto user = static_cast<std::uint32_t>(::getuid());
+    QVERIFY(tree.write(process("100", "firefox", user, 1000)));
+    LinuxMemoryHolders holders(tree.root(), user, kApplicationFolders);
+    QCOMPARE(shown(holders.largest(5), KiB), QStringList{"firefox 1000"});
+
+    // The share moved, the status did not (less than a sixteenth): the kept share stands.
+    QVERIFY(tree.write({{"proc/100/smaps_rollup", rollup(1500, 0)},
+                        {"proc/100/status", status("firefox", user, 2100)}}));
+    QCOMPARE(shown(holders.largest(5), KiB), QStringList{"firefox 1000"});
+
+    // The status moved by more: the share is read again.
+    QVERIFY(tree.write({{"proc/100/status", status("firefox", user, 3000)}}));
+    QCOMPARE(shown(holders.largest(5), KiB), QStringList{"firefox 1500"});
+
+    // However still the status stays, the share is read again within a number of looks.
+    QVERIFY(tree.write({{"proc/100/smaps_rollup", rollup(1700, 0)}}));
+    QStringList last;
+    for (int look = 0; look < tavlin::ShareCache::RereadLooks; ++look)
+        last = shown(holders.largest(5), KiB);
+    QCOMPARE(last, QStringList{"firefox 1700"});
+
+    // Another program under the same number is read afresh.
+    QVERIFY(tree.write({{"proc/100/smaps_rollup", rollup(400, 0)},
+                        {"proc/100/status", status("bash", user, 3000)}}));
+    QCOMPARE(shown(holders.largest(5), KiB), QStringList{"bash 400"});
 }
 
 QTEST_GUILESS_MAIN(TestProcessMemory)
