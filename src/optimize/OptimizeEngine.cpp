@@ -113,7 +113,7 @@ void OptimizeEngine::enter(Phase phase) {
 void OptimizeEngine::begin(Origin origin, const std::function<Step()>& freeing) {
     if (m_phase != Phase::Idle)
         return;
-    m_current = Record{origin, End::Failed, {}, m_sampler.status(), m_sampler.status()};
+    m_current = Record{origin, End::Failed, {}, m_sampler.status(), m_sampler.status(), 0, {}};
     m_held = Held{};
     enter(Phase::Freeing);
     Step step = Step::Failed;
@@ -219,6 +219,7 @@ OptimizeEngine::Step OptimizeEngine::run(std::int64_t requestedBytes) {
         return ended(refuse(held, NotLargerLine));
     m_current.asked = size->bytes - m_sampler.status().dwAvailPhys;
     held.way = chooseWay(*size);
+    m_current.group = held.way->memoryGroup();
     if (const auto refusal = held.way->refusal())
         return ended(refuse(held, *refusal));
     // A table of an older version without the line names no way, as it gives no summary.

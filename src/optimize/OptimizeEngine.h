@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <atomic>
+#include <string>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -102,6 +103,8 @@ public:
         /// What the run set out to free: its size less the memory available at its start
         /// (what a block pushes out); 0 for a run refused before its size was known.
         std::int64_t asked = 0;
+        /// The memory group the run freed memory from (a kernel run's); empty for the machine.
+        std::string group;
 
         /// Whether the run made a difference the user sees: it completed and raised the
         /// available memory by a quarter of what it asked at least, or by 16 MB, whichever is

@@ -18,6 +18,10 @@ std::optional<int> ReclaimWay::refusal() {
     return std::nullopt;
 }
 
+std::string ReclaimWay::memoryGroup() const {
+    return m_reclaim->group();
+}
+
 RunWay::Entry ReclaimWay::wayEntry() const {
     return {WayLine, {QString::fromStdString(m_reclaim->group())}};
 }

@@ -28,6 +28,7 @@ public:
     /// unreadable.
     std::optional<int> refusal() override;
     Entry wayEntry() const override;
+    std::string memoryGroup() const override;
     /// Steps of the reclaim's chunks.
     Plan plan() override;
     bool prepare(RunPanel&) override { return true; }

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace tavlin {
 
@@ -47,6 +48,9 @@ public:
     virtual std::optional<int> refusal() = 0;
     /// The log entry that names the way, the last of the run's opening group.
     virtual Entry wayEntry() const = 0;
+    /// The memory group the way frees memory from, as KernelReclaim::group() names it; empty
+    /// for the whole machine.
+    virtual std::string memoryGroup() const { return {}; }
     /// The size of the work, which the engine shows on the panel: its steps (the progress bar
     /// counts them) and the bytes it frees.
     struct Plan {

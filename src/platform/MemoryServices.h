@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace tavlin {
 
@@ -34,6 +36,14 @@ public:
     virtual void release() = 0;
 };
 
+/// What has been read back into memory: counters that only grow, from the machine's start or,
+/// for a memory group, from the group's making. Bytes.
+struct ReadBacks {
+    std::int64_t fromSwap = 0;  ///< pages read back from swap
+    std::int64_t fromFiles = 0; ///< file pages read again soon after they were dropped
+    friend bool operator==(const ReadBacks&, const ReadBacks&) = default;
+};
+
 /// The operating system's memory: its figures, and blocks for the optimisation run.
 ///
 /// Threads: the system's implementations keep no state between calls but Linux's memory
@@ -60,6 +70,13 @@ public:
     /// 2 memory.reclaim that the user may write (version 1, no delegation, kernels before
     /// 5.19); a run then writes a block.
     virtual std::unique_ptr<KernelReclaim> kernelReclaim() { return nullptr; }
+    /// What has been read back into memory so far: of the memory group `group` (its path, as
+    /// KernelReclaim::group() names it) where given, else of the whole machine. Nothing where
+    /// the system keeps no such counters or they cannot be read.
+    virtual std::optional<ReadBacks> readBacks(const std::string& group) {
+        (void)group;
+        return std::nullopt;
+    }
 };
 
 } // namespace tavlin

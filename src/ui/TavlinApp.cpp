@@ -59,6 +59,8 @@ TavlinApp::TavlinApp(Platform platform, MessageBoxes& messages, ProcessControl& 
     m_notifier = std::make_unique<RunNotifier>(*m_engine, m_state, m_language, m_tray);
     m_notifier->setAutomaticRunsWaiting([this] { return m_watcher.waiting(); });
     m_notifier->setLargestHolder([this] { return m_holders.largestNow(); });
+    // A minute after each completed run, what came back of what it pushed out.
+    m_cost = std::make_unique<RunCost>(*m_engine, *m_platform.memory, m_log, m_language);
     // Connected after the notifier, which judges the run by the wait before it.
     connect(m_engine.get(), &OptimizeEngine::runEnded, this, [this] {
         const OptimizeEngine::Record& run = m_engine->lastRun();

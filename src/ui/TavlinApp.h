@@ -12,6 +12,7 @@
 #include "OptimizeEngine.h"
 #include "OptimizeRequests.h"
 #include "Platform.h"
+#include "RunCost.h"
 #include "RunNotifier.h"
 #include "RunPanel.h"
 #include "Startup.h"
@@ -110,6 +111,7 @@ private:
     std::unique_ptr<OptimizeEngine> m_engine;
     std::unique_ptr<OptimizeRequests> m_requests;
     std::unique_ptr<RunNotifier> m_notifier;
+    std::unique_ptr<RunCost> m_cost;
     std::unique_ptr<Startup> m_startup;
     std::unique_ptr<TrayMenu> m_trayMenu;
     QPointer<LanguageWindow> m_languageWindow;

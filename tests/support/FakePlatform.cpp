@@ -70,6 +70,11 @@ std::unique_ptr<MemoryBlock> FakeMemoryServices::reserveBlock(std::int64_t bytes
     return std::make_unique<FakeMemoryBlock>(*this, base);
 }
 
+std::optional<ReadBacks> FakeMemoryServices::readBacks(const std::string& group) {
+    m_readBackGroups.push_back(group);
+    return m_readBacks;
+}
+
 std::unique_ptr<KernelReclaim> FakeMemoryServices::kernelReclaim() {
     note("kernelReclaim");
     if (!m_reclaim)

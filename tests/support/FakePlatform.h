@@ -35,6 +35,10 @@ public:
     void setKernelReclaim(std::optional<FakeReclaimScript> script) {
         m_reclaim = std::move(script);
     }
+    /// What readBacks() answers from now on; nothing by default.
+    void setReadBacks(std::optional<ReadBacks> counters) { m_readBacks = counters; }
+    /// The groups readBacks() was asked about, in order ("" for the machine).
+    const std::vector<std::string>& readBackGroups() const { return m_readBackGroups; }
     /// The bytes of each chunk asked of the offered reclaims, in order.
     const std::vector<std::int64_t>& reclaimRequests() const { return m_reclaimRequests; }
 
@@ -64,6 +68,7 @@ public:
     std::int64_t allocationGranularity() override;
     std::unique_ptr<MemoryBlock> reserveBlock(std::int64_t bytes) override;
     std::unique_ptr<KernelReclaim> kernelReclaim() override;
+    std::optional<ReadBacks> readBacks(const std::string& group) override;
 
 private:
     friend class FakeMemoryBlock;
@@ -87,6 +92,8 @@ private:
     std::vector<unsigned char> m_lastReleased;
     std::optional<FakeReclaimScript> m_reclaim;
     std::vector<std::int64_t> m_reclaimRequests;
+    std::optional<ReadBacks> m_readBacks;
+    std::vector<std::string> m_readBackGroups;
 };
 
 class FakeInstanceLock final : public InstanceLock {

@@ -50,6 +50,9 @@ public:
         return block ? std::make_unique<Block>(std::move(block), *this) : nullptr;
     }
     std::unique_ptr<KernelReclaim> kernelReclaim() override { return m_inner.kernelReclaim(); }
+    std::optional<ReadBacks> readBacks(const std::string& group) override {
+        return m_inner.readBacks(group);
+    }
 
 private:
     class Block final : public MemoryBlock {
@@ -123,7 +126,7 @@ struct RunHarness {
     /// a short table lacks the lines from lineCount on. The graph timer starts running, as in
     /// the program. With `system` given, the run works on those services instead of the fake
     /// (and the granularity is theirs).
-    explicit RunHarness(int lineCount = 213, std::int64_t granularity = 65536,
+    explicit RunHarness(int lineCount = 214, std::int64_t granularity = 65536,
                         MemoryServices* system = nullptr)
         : memory(system ? *system : static_cast<MemoryServices&>(fake), journal) {
         window.journal = &journal;

@@ -26,6 +26,8 @@ public:
     /// The reclaim of the group that LinuxKernelReclaim::find chooses, with the group named by
     /// the environment variable TAVLIN_RECLAIM_CGROUP as it is now, if any.
     std::unique_ptr<KernelReclaim> kernelReclaim() override;
+    /// From <sys>/fs/cgroup<group>/memory.stat, or from <proc>/vmstat for the machine.
+    std::optional<ReadBacks> readBacks(const std::string& group) override;
 
 private:
     std::string m_procRoot;

@@ -57,13 +57,6 @@ QString mappingPermissions(std::uintptr_t address) {
     return {};
 }
 
-qint64 realVmSizeBytes() {
-    const QByteArray statm = tavlin::test::readFile("/proc/self/statm");
-    return tavlin::parseStatmSizePages(std::string_view(statm.constData(), statm.size()))
-               .value_or(-1) *
-           pageSize();
-}
-
 } // namespace
 
 class TestLinuxMemoryServices : public QObject {

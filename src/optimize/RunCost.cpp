@@ -1,0 +1,48 @@
+#include "RunCost.h"
+
+#include "ActivityLog.h"
+#include "LanguageTable.h"
+#include "Numbers.h"
+#include "OptimizeEngine.h"
+
+namespace tavlin {
+
+RunCost::RunCost(OptimizeEngine& engine, MemoryServices& memory, ActivityLog& log,
+                 LanguageTable& language, int measureMs, QObject* parent)
+    : QObject(parent), m_engine(engine), m_memory(memory), m_log(log), m_language(language) {
+    m_timer.setSingleShot(true);
+    m_timer.setInterval(measureMs);
+    connect(&m_timer, &QTimer::timeout, this, &RunCost::measure);
+    connect(&m_engine, &OptimizeEngine::runEnded, this, &RunCost::runEnded);
+    // The next run's own pages would count as this one's.
+    connect(&m_engine, &OptimizeEngine::phaseChanged, this, [this](OptimizeEngine::Phase phase) {
+        if (phase == OptimizeEngine::Phase::Freeing)
+            m_timer.stop();
+    });
+}
+
+void RunCost::runEnded() {
+    const OptimizeEngine::Record& run = m_engine.lastRun();
+    if (run.end != OptimizeEngine::End::Completed)
+        return;
+    const auto start = m_memory.readBacks(run.group);
+    if (!start)
+        return;
+    m_group = run.group;
+    m_start = *start;
+    m_timer.start();
+}
+
+void RunCost::measure() {
+    const auto end = m_memory.readBacks(m_group);
+    if (!end || end->fromSwap < m_start.fromSwap || end->fromFiles < m_start.fromFiles)
+        return;
+    const ReadBacks cost{end->fromSwap - m_start.fromSwap, end->fromFiles - m_start.fromFiles};
+    m_lastCost = cost;
+    const QString pattern = m_language.lines().value(CostLine);
+    if (!pattern.isEmpty())
+        m_log.append(m_language.fill(pattern, {megabytesText(cost.fromSwap + cost.fromFiles)}));
+    emit measured(cost);
+}
+
+} // namespace tavlin

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "MemoryServices.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <optional>
+#include <string>
+
+namespace tavlin {
+
+class ActivityLog;
+class LanguageTable;
+class OptimizeEngine;
+
+/// What a completed run cost: for a minute after it, what the machine had to read back into
+/// memory (MemoryServices::readBacks, of the kernel run's group, else of the whole machine).
+/// Then one log line says it: "Within a minute, 140 MB came back from swap and disk". The
+/// pages a run pushes out come back as faults when their programs use them again; this is
+/// the measure of that.
+///
+/// No line where the system keeps no such counters, where they cannot be read at the end, or
+/// where they went backwards (the group was made anew). A run that starts within the minute
+/// ends the measure without a line: its own follows.
+class RunCost : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int CostLine = 213; ///< "Within a minute, %1 MB came back from swap and disk"
+    static constexpr int MeasureMs = 60 * 1000;
+
+    RunCost(OptimizeEngine& engine, MemoryServices& memory, ActivityLog& log,
+            LanguageTable& language, int measureMs = MeasureMs, QObject* parent = nullptr);
+
+    /// True while a minute after a run is being measured.
+    bool measuring() const { return m_timer.isActive(); }
+    /// What came back in the last minute that was measured to its end, in bytes.
+    std::optional<ReadBacks> lastCost() const { return m_lastCost; }
+
+signals:
+    /// The measure of a run's minute ended with a cost, which the log now holds.
+    void measured(ReadBacks cost);
+
+private:
+    void runEnded();
+    void measure();
+
+    OptimizeEngine& m_engine;
+    MemoryServices& m_memory;
+    ActivityLog& m_log;
+    LanguageTable& m_language;
+    QTimer m_timer;
+    std::string m_group;
+    ReadBacks m_start;
+    std::optional<ReadBacks> m_lastCost;
+};
+
+} // namespace tavlin

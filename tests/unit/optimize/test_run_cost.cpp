@@ -1,0 +1,126 @@
+// What a run cost: for a minute after a completed run, what the machine read back from swap
+// and from files, said in one log line.
+
+#include "RunCost.h"
+#include "RunHarness.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace tavlin;
+using namespace tavlin::test;
+
+Q_DECLARE_METATYPE(std::optional<ReadBacks>)
+
+namespace {
+
+/// The minute of the tests: short, so that they wait for the measure's end as it comes.
+constexpr int MeasureMs = 20;
+
+/// A completed block run of the harness.
+void completeARun(RunHarness& h) {
+    h.fake.setBacked(false);
+    h.sample(57, 100 * MB);
+    h.state.setTxtMB(QStringLiteral("300"));
+    h.requests.runTxtMB();
+    QCOMPARE(h.finish(), OptimizeEngine::End::Completed);
+}
+
+} // namespace
+
+class TestRunCost : public QObject {
+    Q_OBJECT
+private slots:
+    void aMinuteAfterTheRun_data() {
+        QTest::addColumn<std::optional<ReadBacks>>("atTheEnd");
+        QTest::addColumn<QString>("line"); // empty: no line
+        const ReadBacks start{100 * MB, 50 * MB};
+        QTest::newRow("swap and files came back")
+            << std::optional<ReadBacks>({start.fromSwap + 100 * MB, start.fromFiles + 40 * MB})
+            << "L213 140";
+        QTest::newRow("nothing came back") << std::optional<ReadBacks>(start) << "L213 0";
+        // A group made anew counts from zero again: no cost can be told.
+        QTest::newRow("counters went backwards")
+            << std::optional<ReadBacks>({start.fromSwap - MB, start.fromFiles + MB}) << "";
+        QTest::newRow("counters gone") << std::optional<ReadBacks>() << "";
+    }
+
+    void aMinuteAfterTheRun() {
+        QFETCH(std::optional<ReadBacks>, atTheEnd);
+        QFETCH(QString, line);
+        RunHarness h;
+        RunCost cost(h.engine, h.memory, h.log, h.language, MeasureMs);
+        QSignalSpy measured(&cost, &RunCost::measured);
+        h.fake.setReadBacks(ReadBacks{100 * MB, 50 * MB});
+        completeARun(h);
+        QVERIFY(cost.measuring());
+        const qsizetype entries = h.log.entries().size();
+
+        h.fake.setReadBacks(atTheEnd);
+        QTRY_VERIFY(!cost.measuring());
+        // The run's own pages were the machine's: a block run asks about the whole machine.
+        QCOMPARE(h.fake.readBackGroups(), (std::vector<std::string>{"", ""}));
+        if (line.isEmpty()) {
+            QCOMPARE(h.log.entries().size(), entries);
+            QCOMPARE(measured.size(), 0);
+            return;
+        }
+        QCOMPARE(h.log.entries().size(), entries + 1);
+        QCOMPARE(h.log.entries().last(), line);
+        QCOMPARE(measured.size(), 1);
+    }
+
+    void noMeasureWithoutCounters() {
+        RunHarness h;
+        RunCost cost(h.engine, h.memory, h.log, h.language, MeasureMs);
+        completeARun(h);
+        QVERIFY(!cost.measuring());
+    }
+
+    void noMeasureAfterARefusal() {
+        RunHarness h;
+        RunCost cost(h.engine, h.memory, h.log, h.language, MeasureMs);
+        h.fake.setReadBacks(ReadBacks{});
+        h.sample(57, 100 * MB);
+        h.state.setTxtMB(QStringLiteral("50")); // not larger than what is available
+        h.requests.runTxtMB();
+        QCOMPARE(h.finish(), OptimizeEngine::End::Refused);
+        QVERIFY(!cost.measuring());
+    }
+
+    void aKernelRunIsMeasuredInItsGroup() {
+        RunHarness h;
+        RunCost cost(h.engine, h.memory, h.log, h.language, MeasureMs);
+        FakeReclaimScript script;
+        script.reclaimable = std::optional<std::int64_t>(4096 * MB);
+        h.fake.setKernelReclaim(script);
+        h.fake.setReadBacks(ReadBacks{});
+        h.sample(57, 100 * MB);
+        h.state.setTxtMB(QStringLiteral("300"));
+        h.requests.runTxtMB();
+        QCOMPARE(h.finish(), OptimizeEngine::End::Completed);
+        QVERIFY(cost.measuring());
+        QTRY_VERIFY(!cost.measuring());
+        QCOMPARE(h.fake.readBackGroups(), (std::vector<std::string>{script.group, script.group}));
+    }
+
+    void theNextRunEndsTheMeasure() {
+        RunHarness h;
+        // A minute long: only the next run can end it within the test.
+        RunCost cost(h.engine, h.memory, h.log, h.language);
+        QSignalSpy measured(&cost, &RunCost::measured);
+        h.fake.setReadBacks(ReadBacks{});
+        completeARun(h);
+        QVERIFY(cost.measuring());
+        h.fake.setReadBacks(ReadBacks{10 * MB, 10 * MB});
+        h.requests.runTxtMB();
+        QCOMPARE(h.finish(), OptimizeEngine::End::Completed);
+        // The second run measures its own minute, from its own end.
+        QVERIFY(cost.measuring());
+        QCOMPARE(measured.size(), 0);
+        QCOMPARE(h.fake.readBackGroups().size(), std::size_t(2));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRunCost)
+#include "test_run_cost.moc"
