@@ -10,15 +10,17 @@
 namespace tavlin {
 
 CommandServer::Handler AppChannel::runs(TavlinApp& app) {
-    return [&app](std::optional<int> mb, CommandServer::Done done) {
-        app.commandLineRun(mb, [done](const QStringList& entries, bool completed) {
-            done(entries, completed ? CommandRun::Completed : CommandRun::Refused);
-        });
+    return [&app](const CommandRun::FreeRequest& request, CommandServer::Done done) {
+        app.commandLineRun(
+            request.mb, request.cost, [done](const QStringList& entries, bool completed) {
+                done(entries, completed ? CommandRun::Completed : CommandRun::Refused);
+            });
     };
 }
 
 CommandServer::Working AppChannel::working(TavlinApp& app) {
-    return [&app] { return app.engine().running(); };
+    // A command that waits for a run's cost hears from the program during its minute too.
+    return [&app] { return app.engine().running() || app.runCost().measuring(); };
 }
 
 bool AppChannel::open(CommandServer& server, ActivityLog& log) {

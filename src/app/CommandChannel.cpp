@@ -68,11 +68,12 @@ QString CommandChannel::serverName() {
 #endif
 }
 
-std::optional<CommandResult> CommandChannel::askRunning(std::optional<int> mb, int silenceMs) {
+std::optional<CommandResult> CommandChannel::askRunning(const CommandRun::FreeRequest& freeRequest,
+                                                        int silenceMs) {
     const QString name = serverName();
     if (name.isEmpty())
         return std::nullopt;
-    const QByteArray request = CommandProtocol::requestLine(mb);
+    const QByteArray request = CommandProtocol::requestLine(freeRequest);
 #ifdef Q_OS_WIN
     namespace pipe = WindowsCommandPipe;
     const pipe::Answer answer =

@@ -45,7 +45,8 @@ QString serverName();
 /// Asks a running Tavlin for the run. Empty when none listens (then the caller runs it itself);
 /// exit status 1 with `error` set when the channel is not this user's (Windows) or the program
 /// falls silent for `silenceMs`.
-std::optional<CommandResult> askRunning(std::optional<int> mb, int silenceMs = SilenceMs);
+std::optional<CommandResult> askRunning(const CommandRun::FreeRequest& request,
+                                        int silenceMs = SilenceMs);
 
 } // namespace CommandChannel
 

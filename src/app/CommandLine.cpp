@@ -33,9 +33,14 @@ CommandLine CommandLine::read(const QStringList& arguments) {
     const QCommandLineOption status(
         QStringLiteral("status"),
         QStringLiteral("Show the memory figures and the level, and exit."));
+    const QCommandLineOption cost(
+        QStringLiteral("cost"),
+        QStringLiteral("With --free: wait a minute after a completed run, and tell what came "
+                       "back from swap and disk in that minute."));
     parser.addOption(help);
     parser.addOption(version);
     parser.addOption(free);
+    parser.addOption(cost);
     parser.addOption(status);
     parser.addPositionalArgument(QStringLiteral("MB"),
                                  QStringLiteral("With --free: the megabytes to free."),
@@ -52,6 +57,8 @@ CommandLine CommandLine::read(const QStringList& arguments) {
     };
     if (parser.isSet(free) && parser.isSet(status))
         return refuse(QStringLiteral("--free and --status cannot be given together."));
+    if (parser.isSet(cost) && !parser.isSet(free) && !parser.isSet(help) && !parser.isSet(version))
+        return refuse(QStringLiteral("--cost goes with --free."));
     const bool takesSize = parser.isSet(free) && !parser.isSet(help) && !parser.isSet(version);
     if (positional.size() > (takesSize ? 1 : 0))
         return refuse(QStringLiteral("unexpected argument '") + positional.at(takesSize ? 1 : 0) +
@@ -78,7 +85,7 @@ CommandLine CommandLine::read(const QStringList& arguments) {
         return {Action::Status, {}};
     if (parser.isSet(free)) {
         if (positional.isEmpty())
-            return {Action::Free, {}};
+            return {Action::Free, {}, std::nullopt, parser.isSet(cost)};
         // Whole megabytes in plain digits: a sign, a fraction or a group separator is no size.
         const QString& text = positional.constFirst();
         bool number = !text.isEmpty() && std::all_of(text.cbegin(), text.cend(), [](QChar c) {
@@ -88,7 +95,7 @@ CommandLine CommandLine::read(const QStringList& arguments) {
         if (!number)
             return refuse(QStringLiteral("'") + text +
                           QStringLiteral("' is no size in MB: give a whole number."));
-        return {Action::Free, {}, mb};
+        return {Action::Free, {}, mb, parser.isSet(cost)};
     }
     return {Action::Run, {}};
 }

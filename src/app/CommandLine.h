@@ -35,6 +35,8 @@ public:
     const QString& text() const { return m_text; }
     /// For Free: the megabytes given, or none for the emergency size.
     std::optional<int> freeMB() const { return m_freeMB; }
+    /// For Free: wait a minute after a completed run and tell what it cost (`--cost`).
+    bool cost() const { return m_cost; }
     /// UsageError for a refused command line, otherwise 0.
     int exitStatus() const { return m_action == Action::Refuse ? UsageError : 0; }
 
@@ -48,12 +50,14 @@ public:
     void print() const;
 
 private:
-    CommandLine(Action action, QString text, std::optional<int> freeMB = std::nullopt)
-        : m_action(action), m_text(std::move(text)), m_freeMB(freeMB) {}
+    CommandLine(Action action, QString text, std::optional<int> freeMB = std::nullopt,
+                bool cost = false)
+        : m_action(action), m_text(std::move(text)), m_freeMB(freeMB), m_cost(cost) {}
 
     Action m_action;
     QString m_text;
     std::optional<int> m_freeMB;
+    bool m_cost = false;
 };
 
 } // namespace tavlin

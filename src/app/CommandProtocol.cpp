@@ -6,24 +6,32 @@
 
 namespace tavlin::CommandProtocol {
 
-QByteArray requestLine(std::optional<int> mb) {
-    return mb ? "free " + QByteArray::number(*mb) + '\n' : QByteArray("free\n");
+QByteArray requestLine(const CommandRun::FreeRequest& request) {
+    QByteArray line("free");
+    if (request.mb)
+        line += ' ' + QByteArray::number(*request.mb);
+    if (request.cost)
+        line += " cost";
+    return line + '\n';
 }
 
-bool parseRequest(const QByteArray& line, std::optional<int>& mb) {
-    const QByteArray text = line.trimmed();
-    if (text == "free") {
-        mb.reset();
-        return true;
+std::optional<CommandRun::FreeRequest> parseRequest(const QByteArray& line) {
+    QList<QByteArray> words = line.simplified().split(' ');
+    CommandRun::FreeRequest request;
+    if (words.size() > 1 && words.last() == "cost") {
+        request.cost = true;
+        words.removeLast();
     }
-    if (!text.startsWith("free "))
-        return false;
-    bool number = false;
-    const int value = text.mid(5).toInt(&number);
-    if (!number || value < 0)
-        return false;
-    mb = value;
-    return true;
+    if (words.isEmpty() || words.first() != "free" || words.size() > 2)
+        return std::nullopt;
+    if (words.size() == 2) {
+        bool number = false;
+        const int value = words.at(1).toInt(&number);
+        if (!number || value < 0)
+            return std::nullopt;
+        request.mb = value;
+    }
+    return request;
 }
 
 QByteArray answerBytes(const QStringList& entries, int exitStatus) {

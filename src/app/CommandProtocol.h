@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QStringList>
 
+#include "CommandRun.h"
+
 #include <optional>
 
 namespace tavlin {
@@ -11,11 +13,11 @@ namespace tavlin {
 /// and how the other reads it, in one place for both.
 namespace CommandProtocol {
 
-/// "free\n" or "free <MB>\n".
-QByteArray requestLine(std::optional<int> mb);
-/// The MB of a request line, "free" or "free <digits>" (blanks around it and its line end
-/// allowed); false for anything else.
-bool parseRequest(const QByteArray& line, std::optional<int>& mb);
+/// "free", then " <MB>" where given, then " cost" where asked, and a line end.
+QByteArray requestLine(const CommandRun::FreeRequest& request);
+/// The request of a line, "free", "free <digits>", either with " cost" (blanks around it and
+/// its line end allowed); nothing for anything else.
+std::optional<CommandRun::FreeRequest> parseRequest(const QByteArray& line);
 
 /// The answer's end: a "log" line for each entry (a line break inside one becomes a blank),
 /// then "end <exit status>".

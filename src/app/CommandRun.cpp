@@ -14,6 +14,7 @@
 #include "OptionsFile.h"
 #include "Ports.h"
 #include "PressureText.h"
+#include "RunCost.h"
 #include "RunPanel.h"
 
 #include <QEventLoop>
@@ -82,7 +83,7 @@ QStringList status(MemoryServices& memory, MemoryHolders* holders, const QString
     return lines;
 }
 
-CommandResult freeMemory(MemoryServices& memory, const QString& dir, std::optional<int> mb) {
+CommandResult freeMemory(MemoryServices& memory, const QString& dir, const FreeRequest& request) {
     Parts parts(memory, dir);
     ActivityLog log;
     RunPanel panel;
@@ -91,7 +92,8 @@ CommandResult freeMemory(MemoryServices& memory, const QString& dir, std::option
     OptimizeEngine engine(parts.state, parts.sampler, log, parts.language, memory, panel, window,
                           timerGraph);
     OptimizeRequests requests(parts.state, parts.sampler, panel, engine, window, timerGraph);
-    if (!requests.commandLineRun(mb))
+    RunCost cost(engine, memory, log, parts.language);
+    if (!requests.commandLineRun(request.mb))
         return {{parts.language.LineText(OptimizeEngine::NothingToFreeLine)}, Refused, {}};
     // The command's own event loop, at the top of the command, while the run's work goes on.
     if (engine.running()) {
@@ -101,6 +103,11 @@ CommandResult freeMemory(MemoryServices& memory, const QString& dir, std::option
                              if (phase == OptimizeEngine::Phase::Idle)
                                  loop.quit();
                          });
+        loop.exec();
+    }
+    if (request.cost && cost.measuring()) {
+        QEventLoop loop;
+        QObject::connect(&cost, &RunCost::measured, &loop, &QEventLoop::quit);
         loop.exec();
     }
     return {log.entries(),

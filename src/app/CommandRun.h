@@ -22,6 +22,12 @@ struct CommandResult {
 /// the language and the options in the data folder `dir`.
 namespace CommandRun {
 
+/// What `tavlin --free [MB] [--cost]` asks for.
+struct FreeRequest {
+    std::optional<int> mb; ///< none: the emergency size
+    bool cost = false;     ///< wait a minute after a completed run for what it cost
+};
+
 /// Exit status of `--free` when the run completed, and when it was refused or could not be
 /// made (then the refusal's text is among the lines).
 inline constexpr int Completed = 0;
@@ -33,8 +39,9 @@ inline constexpr int Refused = 1;
 /// under line 210, one a row ("  firefox: 3,210 MB").
 QStringList status(MemoryServices& memory, MemoryHolders* holders, const QString& dir);
 /// `tavlin --free [MB]` when no Tavlin runs: one run, `mb` megabytes more than is available
-/// or the emergency size (Text1) without it; the lines are the run's log entries.
-CommandResult freeMemory(MemoryServices& memory, const QString& dir, std::optional<int> mb);
+/// or the emergency size (Text1) without it; the lines are the run's log entries. With
+/// `cost`, a completed run's cost follows a minute later (RunCost).
+CommandResult freeMemory(MemoryServices& memory, const QString& dir, const FreeRequest& request);
 
 } // namespace CommandRun
 

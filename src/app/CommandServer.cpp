@@ -104,8 +104,8 @@ void CommandServer::keepAlive() {
 }
 
 void CommandServer::take(const QByteArray& line, const std::shared_ptr<Caller>& caller) {
-    std::optional<int> mb;
-    if (!CommandProtocol::parseRequest(line, mb)) {
+    const auto request = CommandProtocol::parseRequest(line);
+    if (!request) {
         caller->end();
         return;
     }
@@ -114,9 +114,9 @@ void CommandServer::take(const QByteArray& line, const std::shared_ptr<Caller>& 
     // into once the socket is gone.
     QMetaObject::invokeMethod(
         this,
-        [this, mb, caller] {
+        [this, request = *request, caller] {
             QPointer<CommandServer> self(this);
-            m_handler(mb, [self, caller](const QStringList& entries, int exitStatus) {
+            m_handler(request, [self, caller](const QStringList& entries, int exitStatus) {
                 if (self)
                     std::erase(self->m_waiting, caller);
                 caller->send(CommandProtocol::answerBytes(entries, exitStatus));

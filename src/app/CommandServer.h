@@ -26,7 +26,7 @@ public:
     /// Makes the run of one request; calls `done` with its log entries and exit status when it
     /// has ended, which may be after other runs.
     using Done = std::function<void(const QStringList& entries, int exitStatus)>;
-    using Handler = std::function<void(std::optional<int> mb, Done done)>;
+    using Handler = std::function<void(const CommandRun::FreeRequest& request, Done done)>;
     /// Whether the program works on a run now; asked on the GUI thread at each keep-alive (none:
     /// always).
     using Working = std::function<bool()>;

@@ -86,13 +86,14 @@ int runCommand(int argc, char* argv[], const tavlin::CommandLine& commandLine) {
         return 1;
     const tavlin::Platform platform = tavlin::createSystemPlatform();
     const QString dir = QDir::currentPath();
+    const tavlin::CommandRun::FreeRequest request{commandLine.freeMB(), commandLine.cost()};
     tavlin::CommandResult result;
     if (commandLine.action() == tavlin::CommandLine::Action::Status) {
         result.lines = tavlin::CommandRun::status(*platform.memory, platform.holders.get(), dir);
-    } else if (const auto answer = tavlin::CommandChannel::askRunning(commandLine.freeMB())) {
+    } else if (const auto answer = tavlin::CommandChannel::askRunning(request)) {
         result = *answer;
     } else {
-        result = tavlin::CommandRun::freeMemory(*platform.memory, dir, commandLine.freeMB());
+        result = tavlin::CommandRun::freeMemory(*platform.memory, dir, request);
     }
     if (!result.lines.isEmpty() || result.error.isEmpty())
         showText(result.lines.join(QLatin1Char('\n')) + QLatin1Char('\n'), false);

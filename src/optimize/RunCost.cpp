@@ -16,8 +16,10 @@ RunCost::RunCost(OptimizeEngine& engine, MemoryServices& memory, ActivityLog& lo
     connect(&m_engine, &OptimizeEngine::runEnded, this, &RunCost::runEnded);
     // The next run's own pages would count as this one's.
     connect(&m_engine, &OptimizeEngine::phaseChanged, this, [this](OptimizeEngine::Phase phase) {
-        if (phase == OptimizeEngine::Phase::Freeing)
+        if (phase == OptimizeEngine::Phase::Freeing && m_timer.isActive()) {
             m_timer.stop();
+            emit measured({});
+        }
     });
 }
 
@@ -35,14 +37,20 @@ void RunCost::runEnded() {
 
 void RunCost::measure() {
     const auto end = m_memory.readBacks(m_group);
-    if (!end || end->fromSwap < m_start.fromSwap || end->fromFiles < m_start.fromFiles)
+    if (!end || end->fromSwap < m_start.fromSwap || end->fromFiles < m_start.fromFiles) {
+        emit measured({});
         return;
+    }
     const ReadBacks cost{end->fromSwap - m_start.fromSwap, end->fromFiles - m_start.fromFiles};
     m_lastCost = cost;
     const QString pattern = m_language.lines().value(CostLine);
-    if (!pattern.isEmpty())
-        m_log.append(m_language.fill(pattern, {megabytesText(cost.fromSwap + cost.fromFiles)}));
-    emit measured(cost);
+    const QString line =
+        pattern.isEmpty()
+            ? QString()
+            : m_language.fill(pattern, {megabytesText(cost.fromSwap + cost.fromFiles)});
+    if (!line.isEmpty())
+        m_log.append(line);
+    emit measured(line);
 }
 
 } // namespace tavlin

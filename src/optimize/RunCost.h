@@ -32,14 +32,17 @@ public:
     RunCost(OptimizeEngine& engine, MemoryServices& memory, ActivityLog& log,
             LanguageTable& language, int measureMs = MeasureMs, QObject* parent = nullptr);
 
+    /// How long after a run the measure ends; for tests that cannot wait a minute.
+    void setMeasureMs(int ms) { m_timer.setInterval(ms); }
     /// True while a minute after a run is being measured.
     bool measuring() const { return m_timer.isActive(); }
     /// What came back in the last minute that was measured to its end, in bytes.
     std::optional<ReadBacks> lastCost() const { return m_lastCost; }
 
 signals:
-    /// The measure of a run's minute ended with a cost, which the log now holds.
-    void measured(ReadBacks cost);
+    /// The measure of a run's minute ended: `line` is the log line it added, empty when no
+    /// cost could be told (no counters, counters gone backwards, the next run began).
+    void measured(const QString& line);
 
 private:
     void runEnded();

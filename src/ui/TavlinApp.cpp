@@ -205,8 +205,10 @@ void TavlinApp::applyLanguage() {
 }
 
 void TavlinApp::commandLineRun(
-    std::optional<int> mb, std::function<void(const QStringList& entries, bool completed)> done) {
-    m_engine->request(OptimizeEngine::Origin::CommandLine, [this, mb, done = std::move(done)] {
+    std::optional<int> mb, bool cost,
+    std::function<void(const QStringList& entries, bool completed)> done) {
+    m_engine->request(OptimizeEngine::Origin::CommandLine, [this, mb, cost,
+                                                            done = std::move(done)] {
         // The entries as the run writes them, until it ends (a full log drops its first ones
         // meanwhile); the run may end before commandLineRun returns, or later, from the event
         // loop.
@@ -222,10 +224,23 @@ void TavlinApp::commandLineRun(
                                         collect->entries.append(m_log.entries().at(row));
                                 });
         collect->end =
-            connect(m_engine.get(), &OptimizeEngine::runEnded, this, [this, collect, done] {
+            connect(m_engine.get(), &OptimizeEngine::runEnded, this, [this, collect, cost, done] {
                 disconnect(collect->rows);
                 disconnect(collect->end);
-                done(collect->entries, m_engine->lastEnd() == OptimizeEngine::End::Completed);
+                const bool completed = m_engine->lastEnd() == OptimizeEngine::End::Completed;
+                if (!cost || !m_cost->measuring()) {
+                    done(collect->entries, completed);
+                    return;
+                }
+                // The cost is measured from this run's end; a minute later its line follows.
+                collect->end = connect(m_cost.get(), &RunCost::measured, this,
+                                       [this, collect, done](const QString& line) {
+                                           disconnect(collect->end);
+                                           QStringList entries = collect->entries;
+                                           if (!line.isEmpty())
+                                               entries.append(line);
+                                           done(entries, true);
+                                       });
             });
         m_mainPort->show();
         m_mainPort->setNormalState();

@@ -54,8 +54,9 @@ public:
     void saveOptions();
     /// A run asked for by `tavlin --free [MB]` in another process, made as a tray run: the
     /// window shows it, then goes back to the tray. Waits for a run in progress. `done` gets
-    /// the run's log entries and whether it completed.
-    void commandLineRun(std::optional<int> mb,
+    /// the run's log entries and whether it completed; with `cost`, after a completed run, only
+    /// once its minute has been measured, with the cost's line last.
+    void commandLineRun(std::optional<int> mb, bool cost,
                         std::function<void(const QStringList& entries, bool completed)> done);
     /// Normal state, then show: the tray's view item, and the icon's request for the window
     /// (a double-click, or a StatusNotifierItem host's primary action).
@@ -82,6 +83,7 @@ public:
     Startup& startup() { return *m_startup; }
     LoadGraph& graph() { return m_graph; }
     HolderWatch& holders() { return m_holders; }
+    RunCost& runCost() { return *m_cost; }
     OptimizeEngine& engine() { return *m_engine; }
     OptimizeRequests& requests() { return *m_requests; }
     TrayMenu& trayMenu() { return *m_trayMenu; }

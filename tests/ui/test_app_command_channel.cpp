@@ -69,10 +69,10 @@ private slots:
         bool runningWhenTaken = false;
         const CommandServer::Handler runs = AppChannel::runs(app);
         CommandServer server(
-            [&](std::optional<int> mb, CommandServer::Done done) {
+            [&](const CommandRun::FreeRequest& request, CommandServer::Done done) {
                 runningWhenTaken = app.engine().running();
                 taken = true;
-                runs(mb, std::move(done));
+                runs(request, std::move(done));
             },
             AppChannel::working(app));
         server.setKeepAliveInterval(200);
@@ -92,7 +92,7 @@ private slots:
                     if (phase != OptimizeEngine::Phase::Freeing || command.joinable())
                         return;
                     command = std::thread([&] {
-                        result = CommandChannel::askRunning(50, 3000);
+                        result = CommandChannel::askRunning({50}, 3000);
                         answered = true;
                     });
                 });
@@ -118,6 +118,66 @@ private slots:
                 journal.indexOf(QStringLiteral("Release")));
         QCOMPARE(fake.memoryCalls().back().what, std::string("release"));
         QCOMPARE(fake.memoryCalls().back().size, 150 * MB);
+    }
+
+    void aRunsCostFollowsItsMinute() {
+        // `tavlin --free 50 --cost`: the answer ends only once the minute after the run has
+        // been measured, with the cost's line last; the program keeps the command company
+        // meanwhile, so that it does not give up.
+        QTemporaryDir runtime;
+        QTemporaryDir dir;
+        QVERIFY(runtime.isValid() && dir.isValid());
+        const QByteArray runtimeBefore = qgetenv("XDG_RUNTIME_DIR");
+        const QString previous = QDir::currentPath();
+        const auto restore = qScopeGuard([&] {
+            qputenv("XDG_RUNTIME_DIR", runtimeBefore);
+            QDir::setCurrent(previous);
+        });
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+        QVERIFY(
+            writeFile(dir.filePath(QStringLiteral("LANGUAGE.DRV")),
+                      readFile(sourceDir() +
+                               QStringLiteral("/tests/fixtures/numbered-language/LANGUAGE.DRV"))));
+        QVERIFY(QDir::setCurrent(dir.path()));
+        auto memory = std::make_unique<FakeMemoryServices>();
+        FakeMemoryServices& fake = *memory;
+        fake.setBacked(false);
+        MemoryStatus status;
+        status.dwMemoryLoad = 57;
+        status.dwTotalPhys = 1024 * MB;
+        status.dwAvailPhys = 100 * MB;
+        fake.setStatus(status);
+        fake.setReadBacks(ReadBacks{});
+        Platform platform{std::move(memory), std::make_unique<FakeInstanceLock>(),
+                          std::make_unique<FakeOsInfo>(), nullptr};
+        RecordingMessages messages;
+        RecordingProcess process;
+        TavlinApp app(std::move(platform), messages, process);
+        app.startup().ensureMainLoaded();
+        // A minute longer than the command's patience for silence.
+        constexpr int SilenceMs = 1000;
+        app.runCost().setMeasureMs(3 * SilenceMs);
+        connect(&app.engine(), &OptimizeEngine::runEnded, this, [&fake] {
+            fake.setReadBacks(ReadBacks{100 * MB, 40 * MB});
+        });
+        CommandServer server(AppChannel::runs(app), AppChannel::working(app));
+        server.setKeepAliveInterval(200);
+        QVERIFY(server.listen());
+
+        std::optional<CommandResult> result;
+        std::atomic<bool> answered{false};
+        std::thread command([&] {
+            result = CommandChannel::askRunning({50, true}, SilenceMs);
+            answered = true;
+        });
+        const auto joinCommand = qScopeGuard([&] { command.join(); });
+        QTRY_VERIFY_WITH_TIMEOUT(answered.load(), 30000);
+
+        QVERIFY(result);
+        QCOMPARE(result->error, QString());
+        QCOMPARE(result->exitStatus, CommandRun::Completed);
+        QVERIFY(result->lines.size() > 1);
+        QCOMPARE(result->lines.last(), QStringLiteral("L213 140"));
     }
 };
 

@@ -102,6 +102,34 @@ private slots:
         QCOMPARE(line.exitStatus(), action == CommandLine::Action::Refuse ? 2 : 0);
         QCOMPARE(line.freeMB(), mb < 0 ? std::nullopt : std::optional<int>(mb));
         QVERIFY2(line.text().contains(textHas), qPrintable(line.text()));
+        QVERIFY(!line.cost());
+    }
+
+    void costGoesWithFree_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<CommandLine::Action>("action");
+        QTest::addColumn<int>("mb"); // -1: none given
+        using A = CommandLine::Action;
+        QTest::newRow("--free 64 --cost") << QStringList{"--free", "64", "--cost"} << A::Free << 64;
+        QTest::newRow("--cost --free") << QStringList{"--cost", "--free"} << A::Free << -1;
+        QTest::newRow("--cost alone") << QStringList{"--cost"} << A::Refuse << -1;
+        QTest::newRow("--status --cost") << QStringList{"--status", "--cost"} << A::Refuse << -1;
+    }
+
+    void costGoesWithFree() {
+        QFETCH(QStringList, arguments);
+        QFETCH(CommandLine::Action, action);
+        QFETCH(int, mb);
+        arguments.prepend(QStringLiteral("tavlin"));
+        const CommandLine line = CommandLine::read(arguments);
+        QCOMPARE(line.action(), action);
+        if (action == CommandLine::Action::Refuse) {
+            QVERIFY2(line.text().contains(QLatin1String("--cost goes with --free")),
+                     qPrintable(line.text()));
+            return;
+        }
+        QVERIFY(line.cost());
+        QCOMPARE(line.freeMB(), mb < 0 ? std::nullopt : std::optional<int>(mb));
     }
 
     void qtOptionsAreRecognised_data() {

@@ -1,6 +1,7 @@
 #include "ActivityLog.h"
 #include "AppChannel.h"
 #include "CommandChannel.h"
+#include "CommandProtocol.h"
 #include "CommandServer.h"
 #include "LinuxInstanceLock.h"
 #include "WorkThread.h"
@@ -128,7 +129,7 @@ struct Asking {
     std::thread thread;
     Asking(std::optional<int> mb, int silenceMs)
         : thread([this, mb, silenceMs] {
-              result = CommandChannel::askRunning(mb, silenceMs);
+              result = CommandChannel::askRunning({mb}, silenceMs);
               done = true;
           }) {}
     ~Asking() { thread.join(); }
@@ -163,9 +164,10 @@ private slots:
         int runs = 0;
         bool answered = false;
         CommandServer server(
-            [&](std::optional<int> mb, CommandServer::Done done) {
+            [&](const CommandRun::FreeRequest& request, CommandServer::Done done) {
                 ++runs;
-                QCOMPARE(mb, std::optional<int>(8));
+                QCOMPARE(request.mb, std::optional<int>(8));
+                QVERIFY(!request.cost);
                 // Answered from the event loop once the work has ended, as the program's run is.
                 auto* work = new WorkThread(&server);
                 connect(work, &WorkThread::finished, &server, [&answered, done] {
@@ -191,6 +193,40 @@ private slots:
         QCOMPARE(QByteArray::fromStdString(heard.bytes), answer);
     }
 
+    void requestLines_data() {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<int>("mb"); // -1: none
+        QTest::addColumn<bool>("cost");
+        QTest::newRow("the emergency size") << QByteArray("free\n") << true << -1 << false;
+        QTest::newRow("a size") << QByteArray("free 256\n") << true << 256 << false;
+        QTest::newRow("a size and its cost")
+            << QByteArray("free 256 cost\n") << true << 256 << true;
+        QTest::newRow("the cost alone") << QByteArray("free cost\n") << true << -1 << true;
+        QTest::newRow("blanks around") << QByteArray("  free  8  cost \r\n") << true << 8 << true;
+        QTest::newRow("cost first") << QByteArray("free cost 8\n") << false << -1 << false;
+        QTest::newRow("a negative size") << QByteArray("free -8\n") << false << -1 << false;
+        QTest::newRow("another word") << QByteArray("free 8 more\n") << false << -1 << false;
+        QTest::newRow("no request") << QByteArray("status\n") << false << -1 << false;
+    }
+    void requestLines() {
+        QFETCH(QByteArray, line);
+        QFETCH(bool, valid);
+        QFETCH(int, mb);
+        QFETCH(bool, cost);
+        const auto request = CommandProtocol::parseRequest(line);
+        QCOMPARE(request.has_value(), valid);
+        if (!valid)
+            return;
+        QCOMPARE(request->mb, mb < 0 ? std::nullopt : std::optional<int>(mb));
+        QCOMPARE(request->cost, cost);
+        // What the command writes, the program reads back the same.
+        const auto again = CommandProtocol::parseRequest(CommandProtocol::requestLine(*request));
+        QVERIFY(again);
+        QCOMPARE(again->mb, request->mb);
+        QCOMPARE(again->cost, request->cost);
+    }
+
     void requestLineIsCapped_data() {
         // A request is one line of at most 256 bytes with its line end; a longer one, with or
         // without an end, is refused and its connection closed.
@@ -206,7 +242,7 @@ private slots:
         QFETCH(bool, taken);
         int runs = 0;
         CommandServer server(
-            [&runs](std::optional<int>, CommandServer::Done done) {
+            [&runs](const CommandRun::FreeRequest&, CommandServer::Done done) {
                 ++runs;
                 done({QStringLiteral("freed")}, 0);
             },
@@ -240,7 +276,7 @@ private slots:
         QFETCH(bool, working);
         bool answered = false;
         CommandServer server(
-            [&](std::optional<int>, CommandServer::Done done) {
+            [&](const CommandRun::FreeRequest&, CommandServer::Done done) {
                 // The run's work holds the GUI thread's timers, as in the program.
                 auto* work = new WorkThread(&server);
                 connect(work, &WorkThread::finished, &server, [&answered, done] {
@@ -358,7 +394,7 @@ private slots:
         QVERIFY(QDir(runtime.path()).mkdir(QStringLiteral("tavlin-command")));
 
         ActivityLog log;
-        CommandServer server([](std::optional<int>, CommandServer::Done) {}, {});
+        CommandServer server([](const CommandRun::FreeRequest&, CommandServer::Done) {}, {});
         QVERIFY(!AppChannel::open(server, log));
 
         QCOMPARE(log.entries().size(), 1);

@@ -60,14 +60,14 @@ private slots:
         QTRY_VERIFY(!cost.measuring());
         // The run's own pages were the machine's: a block run asks about the whole machine.
         QCOMPARE(h.fake.readBackGroups(), (std::vector<std::string>{"", ""}));
+        QCOMPARE(measured.size(), 1);
+        QCOMPARE(measured.at(0).at(0).toString(), line);
         if (line.isEmpty()) {
             QCOMPARE(h.log.entries().size(), entries);
-            QCOMPARE(measured.size(), 0);
             return;
         }
         QCOMPARE(h.log.entries().size(), entries + 1);
         QCOMPARE(h.log.entries().last(), line);
-        QCOMPARE(measured.size(), 1);
     }
 
     void noMeasureWithoutCounters() {
@@ -115,9 +115,10 @@ private slots:
         h.fake.setReadBacks(ReadBacks{10 * MB, 10 * MB});
         h.requests.runTxtMB();
         QCOMPARE(h.finish(), OptimizeEngine::End::Completed);
-        // The second run measures its own minute, from its own end.
+        // The first minute ends without a line; the second run measures its own minute.
         QVERIFY(cost.measuring());
-        QCOMPARE(measured.size(), 0);
+        QCOMPARE(measured.size(), 1);
+        QCOMPARE(measured.at(0).at(0).toString(), QString());
         QCOMPARE(h.fake.readBackGroups().size(), std::size_t(2));
     }
 };
