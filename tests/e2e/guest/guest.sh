@@ -77,6 +77,10 @@ value() {
 bytes_of() { local bytes=-1; [ -r "$1" ] && read -r bytes < "$1"; echo "$bytes"; }
 first_line() { local line=; [ -r "$1" ] && read -r line < "$1"; echo "$line"; }
 mib() { echo $(($1 / 1048576)); }
+# refaulted <group folder>: bytes of the pages that came back into the group so far.
+refaulted() {
+    echo $((($(stat_of "$1" workingset_refault_anon) + $(stat_of "$1" workingset_refault_file)) * 4096))
+}
 # stat_of <group> <key>: a figure of the group's memory.stat, -1 without it.
 stat_of() {
     local key number
@@ -294,8 +298,10 @@ run_tests() {
     # available in the group of its own choice: the kernel reclaims the 40 MB, most of it the
     # hog's.
     swap_before=$(bytes_of "$APPS/hog.scope/memory.swap.current")
-    run_tavlin $ran --free 40
+    refaults_before=$(refaulted "$MANAGER")
+    run_tavlin $ran --free 40 --cost
     status=$?
+    refaulted_bytes=$(($(refaulted "$MANAGER") - refaults_before))
     swapped=$(($(bytes_of "$APPS/hog.scope/memory.swap.current") - swap_before))
     note "  hog swapped $(mib $swapped) MB"
     check "free: completed" [ $status = 0 ]
@@ -310,6 +316,12 @@ run_tests() {
     freed=$(number_in $ran '^Freed ([0-9,.]+) MB ')
     check "free: the summary's MB freed (20 to 120)" [ "$freed" -ge 20 -a "$freed" -le 120 ]
     check "free: the hog lives" hog_lives
+    # A minute after the run, what came back into the user's manager: at most what its own
+    # counters say came back while the command ran.
+    cost=$(number_in $ran '^Within a minute, ([0-9,.]+) MB came back from swap and disk$')
+    note "  cost $cost MB; the group's refaults meanwhile $(mib $refaulted_bytes) MB"
+    check "cost: a line a minute after the kernel's run" [ "$cost" -ge 0 ]
+    check "cost: within the group's own refaults" [ "$cost" -le $(($(mib $refaulted_bytes) + 1)) ]
     stop_hog
 
     # memory.reclaim read-only at every level: no group, a run writes its block.
@@ -323,10 +335,15 @@ run_tests() {
     # which Tavlin takes for all there is: a small block, written in seconds in this guest
     # rather than half a minute for one of the whole guest's memory.
     echo 64M > "$APPS/driver.scope/memory.max"
-    run_tavlin $ran --free 8
+    run_tavlin $ran --free 8 --cost
     status=$?
     check "read-only memory.reclaim: Tavlin writes a block" has_line $ran \
         "Way: a memory block is written"
+    # A block run that completed tells its cost of the whole machine a minute later.
+    if [ $status = 0 ]; then
+        check "cost: a line a minute after the block's run" has_line $ran \
+            "Within a minute, * MB came back from swap and disk"
+    fi
     check "read-only memory.reclaim: not the kernel's way" lacks_line $ran "Way: the kernel *"
     check "read-only memory.reclaim: the block's run ends" block_run_ended $status $ran
     find "$MANAGER" -name memory.reclaim -exec chmod 0644 {} +

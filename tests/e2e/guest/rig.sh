@@ -208,12 +208,13 @@ LANGUAGE_FILE=$language
 ACCEL=$accel
 CONFIG
 
-# The tests end within CTest's three minutes, the download of the kernel included; the
-# benchmark reads many pages back from swap.
+# The tests end within CTest's six minutes, the download of the kernel included (two of
+# them are the minutes after runs whose cost is told); the benchmark reads many pages back
+# from swap.
 if [ "$mode" = bench ]; then
     limit=1800
 else
-    limit=$((170 - ($(date +%s) - started)))
+    limit=$((350 - ($(date +%s) - started)))
     [ $limit -ge 100 ] ||
         skip "the kernel's download left too little time for the guest ($limit s); it is in the cache for the next run"
 fi
