@@ -1,7 +1,7 @@
 // The whole program on Windows, with the system's own platform (no fake) and its window on
-// screen: its figures are the system's, refused runs and a second instance say so in the user's
-// language, and a save writes TAVLIN.INI and the user's Run key. Runs on Windows, or under Wine
-// on an X server.
+// screen: its figures and largest programs are the system's, refused runs and a second instance
+// say so in the user's language, and a save writes TAVLIN.INI and the user's Run key. Runs on
+// Windows, or under Wine on an X server.
 #include "ActivityLog.h"
 #include "MainWindow.h"
 #include "OptimizeEngine.h"
@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -131,6 +132,26 @@ private slots:
         // within what other programs do in a second.
         QVERIFY(qAbs(shownFigure(program.row(2)) - qint64(status.ullAvailPhys)) < 256 * MiB);
         QVERIFY(qAbs(shownFigure(program.row(0)) - qint64(status.dwMemoryLoad)) <= 5);
+    }
+
+    // The largest programs under the figures are the system's: this program is one of the
+    // user's, so it is listed, or five programs that hold more are.
+    void largestProgramsAreTheSystems() {
+        Program program;
+        QVERIFY(program.app->holders().available());
+        QTRY_VERIFY(program.control<QLabel>("lblHolderName(0)")->isVisible());
+        const QString self = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+        QStringList names;
+        for (int i = 0; i < 5; ++i) {
+            auto* name =
+                program.control<QLabel>(QStringLiteral("lblHolderName(%1)").arg(i).toLatin1());
+            if (name->isVisible())
+                names << name->text();
+        }
+        QVERIFY2(names.contains(self, Qt::CaseInsensitive) || names.size() == 5,
+                 qPrintable(names.join(QLatin1String(", "))));
+        QVERIFY(!names.contains(QString()));
+        QVERIFY(shownFigure(program.control<QLabel>("lblHolderSize(0)")->text()) > 0);
     }
 
     // A run must be larger than the memory that is free, which 64 MB is not on any machine that

@@ -77,6 +77,8 @@ TEST(WindowsUser, TellsAProcesssUser) {
     EXPECT_EQ(user::processUser(GetCurrentProcessId()), Match::Same);
     // Process ids are multiples of four: no process has this one.
     EXPECT_EQ(user::processUser(0xFFFFFFF1), Match::Unreadable);
+    EXPECT_EQ(user::handleUser(GetCurrentProcess()), Match::Same);
+    EXPECT_EQ(user::handleUser(nullptr), Match::Unreadable);
 }
 
 TEST(WindowsUser, TellsWhoMadeAPipe) {

@@ -1,6 +1,7 @@
 #include "Platform.h"
 
 #include "WindowsInstanceLock.h"
+#include "WindowsMemoryHolders.h"
 #include "WindowsMemoryServices.h"
 #include "WindowsOsInfo.h"
 
@@ -9,7 +10,7 @@ namespace tavlin {
 Platform createSystemPlatform() {
     return Platform{std::make_unique<WindowsMemoryServices>(),
                     std::make_unique<WindowsInstanceLock>(), std::make_unique<WindowsOsInfo>(),
-                    nullptr};
+                    std::make_unique<WindowsMemoryHolders>()};
 }
 
 } // namespace tavlin

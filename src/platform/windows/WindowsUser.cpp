@@ -67,7 +67,11 @@ Match processUser(unsigned long processId) {
                          &::CloseHandle);
     if (!process)
         return Match::Unreadable;
-    std::vector<void*> theirs = tokenUser(process.get());
+    return handleUser(process.get());
+}
+
+Match handleUser(void* process) {
+    std::vector<void*> theirs = tokenUser(process);
     std::vector<void*> own = tokenUser(::GetCurrentProcess());
     return compareSids(userOf(theirs), userOf(own));
 }

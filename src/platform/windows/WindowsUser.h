@@ -20,6 +20,9 @@ enum class Match {
 Match compareSids(const void* sid, const void* own);
 /// Whether the process `processId` runs as this process's user (its token's user SID).
 Match processUser(unsigned long processId);
+/// Whether the process behind `process` (a HANDLE with at least
+/// PROCESS_QUERY_LIMITED_INFORMATION) runs as this process's user.
+Match handleUser(void* process);
 /// Whether the process that made the server end of the pipe `pipe` (a HANDLE) runs as this
 /// process's user.
 Match pipeServerUser(void* pipe);
