@@ -22,6 +22,52 @@
 using namespace tavlin;
 using namespace tavlin::test;
 
+namespace {
+
+/// The whole program over fake memory of 1 GiB with 100 MB available, in a data folder of the
+/// numbered language, with a runtime folder of its own for its channel; all put back after.
+struct ProgramOnTheChannel {
+    QTemporaryDir runtime;
+    QTemporaryDir dir;
+    QByteArray runtimeBefore = qgetenv("XDG_RUNTIME_DIR");
+    QString previous = QDir::currentPath();
+    FakeMemoryServices fake;
+    QStringList journal;
+    JournalingMemory* journaling = nullptr;
+    RecordingMessages messages;
+    RecordingProcess process;
+    std::unique_ptr<TavlinApp> app;
+
+    ProgramOnTheChannel() {
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+        writeFile(dir.filePath(QStringLiteral("LANGUAGE.DRV")),
+                  readFile(sourceDir() +
+                           QStringLiteral("/tests/fixtures/numbered-language/LANGUAGE.DRV")));
+        QDir::setCurrent(dir.path());
+        fake.setBacked(false);
+        MemoryStatus status;
+        status.dwMemoryLoad = 57;
+        status.dwTotalPhys = 1024 * MB;
+        status.dwAvailPhys = 100 * MB;
+        fake.setStatus(status);
+        auto memory = std::make_unique<JournalingMemory>(fake, journal);
+        journaling = memory.get();
+        app = std::make_unique<TavlinApp>(Platform{std::move(memory),
+                                                   std::make_unique<FakeInstanceLock>(),
+                                                   std::make_unique<FakeOsInfo>(), nullptr},
+                                          messages, process);
+        app->startup().ensureMainLoaded();
+    }
+    ~ProgramOnTheChannel() {
+        app.reset();
+        qputenv("XDG_RUNTIME_DIR", runtimeBefore);
+        QDir::setCurrent(previous);
+    }
+    bool ready() const { return runtime.isValid() && dir.isValid(); }
+};
+
+} // namespace
+
 /// `tavlin --free` handed to the whole program over the channel, as main() serves it.
 class TestAppCommandChannel : public QObject {
     Q_OBJECT
@@ -30,38 +76,12 @@ private slots:
         // The command asks while the window's run writes its block: its request waits for that
         // run, then makes its own, and the command hears the end of it. Neither turned away nor
         // left waiting.
-        QTemporaryDir runtime;
-        QTemporaryDir dir;
-        QVERIFY(runtime.isValid() && dir.isValid());
-        const QByteArray runtimeBefore = qgetenv("XDG_RUNTIME_DIR");
-        const QString previous = QDir::currentPath();
-        const auto restore = qScopeGuard([&] {
-            qputenv("XDG_RUNTIME_DIR", runtimeBefore);
-            QDir::setCurrent(previous);
-        });
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
-        QVERIFY(
-            writeFile(dir.filePath(QStringLiteral("LANGUAGE.DRV")),
-                      readFile(sourceDir() +
-                               QStringLiteral("/tests/fixtures/numbered-language/LANGUAGE.DRV"))));
-        QVERIFY(QDir::setCurrent(dir.path()));
-
-        FakeMemoryServices fake;
-        fake.setBacked(false);
-        MemoryStatus status;
-        status.dwMemoryLoad = 57;
-        status.dwTotalPhys = 1024 * MB;
-        status.dwAvailPhys = 100 * MB;
-        fake.setStatus(status);
-        QStringList journal;
-        auto memory = std::make_unique<JournalingMemory>(fake, journal);
-        JournalingMemory& journaling = *memory;
-        Platform platform{std::move(memory), std::make_unique<FakeInstanceLock>(),
-                          std::make_unique<FakeOsInfo>(), nullptr};
-        RecordingMessages messages;
-        RecordingProcess process;
-        TavlinApp app(std::move(platform), messages, process);
-        app.startup().ensureMainLoaded();
+        ProgramOnTheChannel program;
+        QVERIFY(program.ready());
+        TavlinApp& app = *program.app;
+        FakeMemoryServices& fake = program.fake;
+        QStringList& journal = program.journal;
+        JournalingMemory& journaling = *program.journaling;
 
         // The program's own handler, watched: whether a run was in progress when the request
         // came.
@@ -124,36 +144,11 @@ private slots:
         // `tavlin --free 50 --cost`: the answer ends only once the minute after the run has
         // been measured, with the cost's line last; the program keeps the command company
         // meanwhile, so that it does not give up.
-        QTemporaryDir runtime;
-        QTemporaryDir dir;
-        QVERIFY(runtime.isValid() && dir.isValid());
-        const QByteArray runtimeBefore = qgetenv("XDG_RUNTIME_DIR");
-        const QString previous = QDir::currentPath();
-        const auto restore = qScopeGuard([&] {
-            qputenv("XDG_RUNTIME_DIR", runtimeBefore);
-            QDir::setCurrent(previous);
-        });
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
-        QVERIFY(
-            writeFile(dir.filePath(QStringLiteral("LANGUAGE.DRV")),
-                      readFile(sourceDir() +
-                               QStringLiteral("/tests/fixtures/numbered-language/LANGUAGE.DRV"))));
-        QVERIFY(QDir::setCurrent(dir.path()));
-        auto memory = std::make_unique<FakeMemoryServices>();
-        FakeMemoryServices& fake = *memory;
-        fake.setBacked(false);
-        MemoryStatus status;
-        status.dwMemoryLoad = 57;
-        status.dwTotalPhys = 1024 * MB;
-        status.dwAvailPhys = 100 * MB;
-        fake.setStatus(status);
+        ProgramOnTheChannel program;
+        QVERIFY(program.ready());
+        TavlinApp& app = *program.app;
+        FakeMemoryServices& fake = program.fake;
         fake.setReadBacks(ReadBacks{});
-        Platform platform{std::move(memory), std::make_unique<FakeInstanceLock>(),
-                          std::make_unique<FakeOsInfo>(), nullptr};
-        RecordingMessages messages;
-        RecordingProcess process;
-        TavlinApp app(std::move(platform), messages, process);
-        app.startup().ensureMainLoaded();
         // A minute longer than the command's patience for silence.
         constexpr int SilenceMs = 1000;
         app.runCost().setMeasureMs(3 * SilenceMs);

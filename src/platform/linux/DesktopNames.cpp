@@ -1,5 +1,7 @@
 #include "DesktopNames.h"
 
+#include "SmallFile.h"
+
 #include <cstdlib>
 
 namespace tavlin {
@@ -8,15 +10,6 @@ namespace {
 
 // Desktop files with all their translations are tens of KiB; the Name key is near the top.
 constexpr std::size_t kMaxDesktopFileBytes = 512 * 1024;
-
-std::string_view trimmed(std::string_view text) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
-    while (!text.empty() && blank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && blank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
 
 // The escapes of a value, as pairs: the letter after the backslash, what it stands for.
 constexpr std::string_view kEscapes = "s n\nt\tr\r\\\\";
@@ -65,7 +58,7 @@ std::optional<std::string> parseDesktopEntryName(std::string_view text) {
     bool inEntry = false;
     while (!text.empty()) {
         const std::size_t end = text.find('\n');
-        const std::string_view line = trimmed(text.substr(0, end));
+        const std::string_view line = withoutBlanks(text.substr(0, end));
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
         if (!line.empty() && line.front() == '[') {
             // Only the first group may be [Desktop Entry]; a later group ends the search.
@@ -77,9 +70,9 @@ std::optional<std::string> parseDesktopEntryName(std::string_view text) {
         if (!inEntry)
             continue;
         const std::size_t equals = line.find('=');
-        if (equals == std::string_view::npos || trimmed(line.substr(0, equals)) != "Name")
+        if (equals == std::string_view::npos || withoutBlanks(line.substr(0, equals)) != "Name")
             continue;
-        std::string name = unescapedValue(trimmed(line.substr(equals + 1)));
+        std::string name = unescapedValue(withoutBlanks(line.substr(equals + 1)));
         if (name.empty())
             return std::nullopt;
         return name;

@@ -1,5 +1,7 @@
 #include "ProcessFigures.h"
 
+#include "SmallFile.h"
+
 #include <charconv>
 #include <limits>
 
@@ -8,15 +10,6 @@ namespace tavlin {
 namespace {
 
 constexpr std::int64_t kKiB = 1024;
-
-std::string_view withoutBlanks(std::string_view text) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
-    while (!text.empty() && blank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && blank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
 
 // "  1234 kB" as bytes; nothing for anything else, or a figure that does not fit.
 std::optional<std::int64_t> kilobytes(std::string_view value) {

@@ -36,4 +36,8 @@ private:
 /// to, is no longer there.
 bool vanished(int error);
 
+/// `text` without the spaces, tabs and carriage returns around it, as the lines of the files
+/// read here may have them.
+std::string_view withoutBlanks(std::string_view text);
+
 } // namespace tavlin

@@ -13,6 +13,30 @@
 using namespace tavlin;
 using namespace tavlin::test;
 
+namespace {
+
+/// A data folder in English, in the English of the United States, over fake memory services
+/// of a machine with 4 GiB at 40 % load, without the pressure.
+struct EnglishFolder {
+    LocaleScope english{QLocale(QLocale::English, QLocale::UnitedStates)};
+    QTemporaryDir dir;
+    FakeMemoryServices memory;
+
+    EnglishFolder() {
+        QFile::copy(sourceDir() + QStringLiteral("/lang/English/English.drv"),
+                    dir.filePath(QStringLiteral("LANGUAGE.DRV")));
+        MemoryStatus figures;
+        figures.dwMemoryLoad = 40;
+        figures.dwTotalPhys = 4'294'967'296;
+        memory.setStatus(figures);
+    }
+    QStringList status(MemoryHolders* holders = nullptr) {
+        return CommandRun::status(memory, holders, dir.path());
+    }
+};
+
+} // namespace
+
 class TestCommandStatus : public QObject {
     Q_OBJECT
 private slots:
@@ -73,15 +97,7 @@ private slots:
     // Where the system gives the list, the five largest holders follow the level, each with its
     // MB in the locale's digits; a name cannot break its row.
     void largestHoldersFollowTheLevel() {
-        LocaleScope english(QLocale(QLocale::English, QLocale::UnitedStates));
-        QTemporaryDir dir;
-        QVERIFY(QFile::copy(sourceDir() + QStringLiteral("/lang/English/English.drv"),
-                            dir.filePath(QStringLiteral("LANGUAGE.DRV"))));
-        MemoryStatus figures;
-        figures.dwMemoryLoad = 40;
-        figures.dwTotalPhys = 4'294'967'296;
-        FakeMemoryServices memory;
-        memory.setStatus(figures);
+        EnglishFolder folder;
         constexpr std::int64_t MB = 1 << 20;
         FakeMemoryHolders holders;
         holders.setList({{{"firefox", 3210 * MB},
@@ -91,7 +107,7 @@ private slots:
                           {"tavlin", 20 * MB},
                           {"sixth", 10 * MB}},
                          2});
-        const QStringList rows = CommandRun::status(memory, &holders, dir.path());
+        const QStringList rows = folder.status(&holders);
         const QStringList expected{
             QStringLiteral("Largest programs:"),  QStringLiteral("  firefox: 3,210 MB"),
             QStringLiteral("  Terminal: 512 MB"), QStringLiteral("  a Level: optimal: 300 MB"),
@@ -101,21 +117,12 @@ private slots:
 
         // No list: no caption either.
         holders.setList({});
-        QVERIFY(!CommandRun::status(memory, &holders, dir.path())
-                     .contains(QStringLiteral("Largest programs:")));
+        QVERIFY(!folder.status(&holders).contains(QStringLiteral("Largest programs:")));
     }
 
     void noPressureRowWhereTheSystemDoesNotMeasureIt() {
-        LocaleScope english(QLocale(QLocale::English, QLocale::UnitedStates));
-        QTemporaryDir dir;
-        QVERIFY(QFile::copy(sourceDir() + QStringLiteral("/lang/English/English.drv"),
-                            dir.filePath(QStringLiteral("LANGUAGE.DRV"))));
-        MemoryStatus figures;
-        figures.dwMemoryLoad = 40;
-        figures.dwTotalPhys = 4'294'967'296;
-        FakeMemoryServices memory;
-        memory.setStatus(figures);
-        const QStringList rows = CommandRun::status(memory, nullptr, dir.path());
+        EnglishFolder folder;
+        const QStringList rows = folder.status();
         QVERIFY2(!rows.join(QLatin1Char('\n')).contains(QLatin1String("pressure")),
                  qPrintable(rows.join(QLatin1Char('\n'))));
         // Without TAVLIN.INI the levels are the start values: 60 % free lies between them.
