@@ -107,15 +107,17 @@ QString ActivityLog::versionEntry() {
         .arg(kProgramVersion.revision);
 }
 
-void ActivityLog::append(const QString& entry) {
+void ActivityLog::append(const QString& entry, const QString& detail) {
     if (m_entries.size() >= MaxEntries) {
         beginRemoveRows({}, 0, 0);
         m_entries.removeFirst();
+        m_details.removeFirst();
         endRemoveRows();
     }
     const int row = static_cast<int>(m_entries.size());
     beginInsertRows({}, row, row);
     m_entries.append(entry);
+    m_details.append(detail);
     endInsertRows();
 }
 
@@ -129,6 +131,7 @@ void ActivityLog::writeHeader() {
 void ActivityLog::clear() {
     beginResetModel();
     m_entries.clear();
+    m_details.clear();
     endResetModel();
 }
 

@@ -29,8 +29,8 @@ public:
     /// Three blanks, written before each level entry and as the first entry of a run.
     static QString blankEntry() { return QStringLiteral("   "); }
 
-    /// Appends one entry at the end.
-    void append(const QString& entry);
+    /// Appends one entry at the end; `detail`, where given, is what its tooltip adds.
+    void append(const QString& entry, const QString& detail = {});
     /// Separator, version, " Started at " date and time, separator.
     void writeHeader();
     /// Empties the log.
@@ -39,12 +39,15 @@ public:
     void clearAndWriteHeader();
 
     const QStringList& entries() const { return m_entries; }
+    /// The detail of entry `row`; empty for most.
+    QString detail(int row) const { return m_details.value(row); }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
 private:
     QStringList m_entries;
+    QStringList m_details; ///< one for each entry
 };
 
 } // namespace tavlin

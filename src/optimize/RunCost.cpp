@@ -49,7 +49,9 @@ void RunCost::measure() {
             ? QString()
             : m_language.fill(pattern, {megabytesText(cost.fromSwap + cost.fromFiles)});
     if (!line.isEmpty())
-        m_log.append(line);
+        m_log.append(
+            line, m_language.fill(m_language.lines().value(FiguresLine),
+                                  {megabytesText(cost.fromSwap), megabytesText(cost.fromFiles)}));
     emit measured(line);
 }
 

@@ -27,6 +27,7 @@ class RunCost : public QObject {
     Q_OBJECT
 public:
     static constexpr int CostLine = 213; ///< "Within a minute, %1 MB came back from swap and disk"
+    static constexpr int FiguresLine = 214; ///< "From swap %1 MB, from files %2 MB", its tooltip
     static constexpr int MeasureMs = 60 * 1000;
 
     RunCost(OptimizeEngine& engine, MemoryServices& memory, ActivityLog& log,

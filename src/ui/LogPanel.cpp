@@ -50,8 +50,12 @@ void LogPanel::lst_Log_MouseMove(double y) {
     int itemHeight = m_lstLog->sizeHintForRow(top);
     if (itemHeight <= 0) // no entries: any row height finds no entry
         itemHeight = m_lstLog->fontMetrics().height();
-    if (const auto tip = m_hover.pointerMoved(top, y, itemHeight, m_log.entries()))
-        m_lstLog->setToolTip(plainToolTip(*tip)); // entries hold language lines
+    if (const auto tip = m_hover.pointerMoved(top, y, itemHeight, m_log.entries())) {
+        // An entry with figures behind it (what a run cost) tells them under itself.
+        const QString detail = tip->isEmpty() ? QString() : m_log.detail(m_hover.hoveredIndex());
+        m_lstLog->setToolTip(
+            plainToolTip(detail.isEmpty() ? *tip : *tip + QLatin1Char('\n') + detail));
+    }
 }
 
 } // namespace tavlin

@@ -618,6 +618,25 @@ private slots:
         QCOMPARE(f.find<QListView>("lst_Log")->model()->rowCount(), 4);
     }
 
+    void hoverShowsAnEntrysFiguresUnderIt() {
+        MainWindowFixture f;
+        f.log.append(QStringLiteral("first"));
+        f.log.append(QStringLiteral("Within a minute, 140 MB came back from swap and disk"),
+                     QStringLiteral("From swap 100 MB, from files 40 MB"));
+        f.log.append(QStringLiteral("plain"));
+        f.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+        clickAll(f, QStringLiteral("4"));
+        auto* list = f.find<QListView>("lst_Log");
+        const int h = list->sizeHintForRow(0);
+        QVERIFY(h > 0);
+        QTest::mouseMove(list->viewport(), QPoint(20, h + h / 2));
+        QCOMPARE(list->toolTip(), QStringLiteral("Within a minute, 140 MB came back from swap and "
+                                                 "disk\nFrom swap 100 MB, from files 40 MB"));
+        QTest::mouseMove(list->viewport(), QPoint(20, 2 * h + h / 2));
+        QCOMPARE(list->toolTip(), QStringLiteral("plain"));
+    }
+
     void hoverShowsTheEntryUnderThePointer() {
         MainWindowFixture f;
         for (int i = 0; i < 60; ++i)

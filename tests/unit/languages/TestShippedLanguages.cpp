@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int kLineCount = 214; // lines 0 to 213
+constexpr int kLineCount = 215; // lines 0 to 214
 constexpr int kFlagWidth = 40;
 constexpr int kFlagHeight = 26;
 const QString kPlaceholder = QStringLiteral("-");
@@ -50,7 +50,7 @@ const QList<QPair<int, Use>>& catalogue() {
         {200, Use::Text},      {201, Use::Text},      {202, Use::Text},      {203, Use::Text},
         {204, Use::CheckBox},  {205, Use::LogLine},   {206, Use::LogLine},   {207, Use::LogLine},
         {208, Use::Refusal},   {209, Use::LogLine},   {210, Use::Label},     {211, Use::Text},
-        {212, Use::LogLine},   {213, Use::LogLine},
+        {212, Use::LogLine},   {213, Use::LogLine},   {214, Use::Tooltip},
     };
     return lines;
 }

@@ -34,20 +34,26 @@ private slots:
     void aMinuteAfterTheRun_data() {
         QTest::addColumn<std::optional<ReadBacks>>("atTheEnd");
         QTest::addColumn<QString>("line"); // empty: no line
+        QTest::addColumn<QString>("detail");
         const ReadBacks start{100 * MB, 50 * MB};
         QTest::newRow("swap and files came back")
             << std::optional<ReadBacks>({start.fromSwap + 100 * MB, start.fromFiles + 40 * MB})
-            << "L213 140";
-        QTest::newRow("nothing came back") << std::optional<ReadBacks>(start) << "L213 0";
+            << "L213 140"
+            << "L214 100 40";
+        QTest::newRow("nothing came back") << std::optional<ReadBacks>(start) << "L213 0"
+                                           << "L214 0 0";
         // A group made anew counts from zero again: no cost can be told.
         QTest::newRow("counters went backwards")
-            << std::optional<ReadBacks>({start.fromSwap - MB, start.fromFiles + MB}) << "";
-        QTest::newRow("counters gone") << std::optional<ReadBacks>() << "";
+            << std::optional<ReadBacks>({start.fromSwap - MB, start.fromFiles + MB}) << ""
+            << "";
+        QTest::newRow("counters gone") << std::optional<ReadBacks>() << ""
+                                       << "";
     }
 
     void aMinuteAfterTheRun() {
         QFETCH(std::optional<ReadBacks>, atTheEnd);
         QFETCH(QString, line);
+        QFETCH(QString, detail);
         RunHarness h;
         RunCost cost(h.engine, h.memory, h.log, h.language, MeasureMs);
         QSignalSpy measured(&cost, &RunCost::measured);
@@ -68,6 +74,8 @@ private slots:
         }
         QCOMPARE(h.log.entries().size(), entries + 1);
         QCOMPARE(h.log.entries().last(), line);
+        // Its tooltip tells the two figures.
+        QCOMPARE(h.log.detail(int(entries)), detail);
     }
 
     void noMeasureWithoutCounters() {
