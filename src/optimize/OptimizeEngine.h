@@ -7,12 +7,12 @@
 #include <QString>
 
 #include <atomic>
-#include <string>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 class QTimer;
 

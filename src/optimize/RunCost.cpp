@@ -42,7 +42,6 @@ void RunCost::measure() {
         return;
     }
     const ReadBacks cost{end->fromSwap - m_start.fromSwap, end->fromFiles - m_start.fromFiles};
-    m_lastCost = cost;
     const QString pattern = m_language.lines().value(CostLine);
     const QString line =
         pattern.isEmpty()

@@ -37,8 +37,6 @@ public:
     void setMeasureMs(int ms) { m_timer.setInterval(ms); }
     /// True while a minute after a run is being measured.
     bool measuring() const { return m_timer.isActive(); }
-    /// What came back in the last minute that was measured to its end, in bytes.
-    std::optional<ReadBacks> lastCost() const { return m_lastCost; }
 
 signals:
     /// The measure of a run's minute ended: `line` is the log line it added, empty when no
@@ -56,7 +54,6 @@ private:
     QTimer m_timer;
     std::string m_group;
     ReadBacks m_start;
-    std::optional<ReadBacks> m_lastCost;
 };
 
 } // namespace tavlin

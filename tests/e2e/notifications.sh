@@ -3,14 +3,7 @@
 # shows them: a run that completes is told of with the information icon, a refused one with
 # the warning icon. As root, with a swap file and a memory cgroup in which a busy program holds
 # most of the memory, so that a run can complete; it skips where it cannot have them.
-if [ -z "${TAVLIN_E2E_BUS:-}" ]; then
-    if [ ! -x "${TAVLIN_SNI_HOST:-}" ] || ! command -v dbus-run-session >/dev/null; then
-        echo "SKIP (notifications): needs the test tray (built with QtDBus) and dbus-run-session"
-        exit 77
-    fi
-    # The bus lives as long as this test and ends with it, on every way out.
-    TAVLIN_E2E_BUS=1 exec dbus-run-session -- bash "$0" "$@"
-fi
+source "$(dirname "$0")/sni_session.sh"
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/memory_rig.sh"
 [ "$(id -u)" = 0 ] || skip "needs root for a swap file and a memory cgroup"

@@ -6,14 +6,7 @@
 # in two languages; a click on its close item ends the program and the item goes away. With the
 # option on, the icon shows the load; a refused run from the command line is notified over
 # the desktop's notification service.
-if [ -z "${TAVLIN_E2E_BUS:-}" ]; then
-    if [ ! -x "${TAVLIN_SNI_HOST:-}" ] || ! command -v dbus-run-session >/dev/null; then
-        echo "SKIP (tray_sni): needs the test tray (built with QtDBus) and dbus-run-session"
-        exit 77
-    fi
-    # The bus lives as long as this test and ends with it, on every way out.
-    TAVLIN_E2E_BUS=1 exec dbus-run-session -- bash "$0" "$@"
-fi
+source "$(dirname "$0")/sni_session.sh"
 source "$(dirname "$0")/lib.sh"
 sni() { "$TAVLIN_SNI_HOST" "$@"; }
 assets=$TAVLIN_SOURCE_DIR/assets

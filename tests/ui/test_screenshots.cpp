@@ -161,10 +161,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
         QVERIFY(f.find<QLabel>("lblPressure")->isVisible());
 
-        const QString file =
-            QStringLiteral("%1/main-%2%3-details-pressure.png")
-                .arg(kScreenshotDir, language,
-                     points > 0 ? QStringLiteral("-%1pt").arg(points) : QString());
+        const QString file = QStringLiteral("%1/main-%2%3-details-pressure.png")
+                                 .arg(kScreenshotDir, language,
+                                      points > 0 ? QStringLiteral("-%1pt").arg(points) : QString());
         QVERIFY2(f.window->grab().save(file), qPrintable(file));
         const QStringList problems = layoutProblems(f.window.get(), mainWindowRules());
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
