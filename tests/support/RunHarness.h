@@ -126,7 +126,7 @@ struct RunHarness {
     /// a short table lacks the lines from lineCount on. The graph timer starts running, as in
     /// the program. With `system` given, the run works on those services instead of the fake
     /// (and the granularity is theirs).
-    explicit RunHarness(int lineCount = 215, std::int64_t granularity = 65536,
+    explicit RunHarness(int lineCount = 232, std::int64_t granularity = 65536,
                         MemoryServices* system = nullptr)
         : memory(system ? *system : static_cast<MemoryServices&>(fake), journal) {
         window.journal = &journal;

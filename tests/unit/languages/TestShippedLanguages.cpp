@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int kLineCount = 215; // lines 0 to 214
+constexpr int kLineCount = 232; // lines 0 to 231
 constexpr int kFlagWidth = 40;
 constexpr int kFlagHeight = 26;
 const QString kPlaceholder = QStringLiteral("-");
