@@ -50,7 +50,11 @@ const QList<QPair<int, Use>>& catalogue() {
         {200, Use::Text},      {201, Use::Text},      {202, Use::Text},      {203, Use::Text},
         {204, Use::CheckBox},  {205, Use::LogLine},   {206, Use::LogLine},   {207, Use::LogLine},
         {208, Use::Refusal},   {209, Use::LogLine},   {210, Use::Label},     {211, Use::Text},
-        {212, Use::LogLine},   {213, Use::LogLine},   {214, Use::Tooltip},
+        {212, Use::LogLine},   {213, Use::LogLine},   {214, Use::Tooltip},   {215, Use::Label},
+        {216, Use::Text},      {217, Use::Text},      {218, Use::Text},      {219, Use::Text},
+        {220, Use::Text},      {221, Use::Text},      {222, Use::Text},      {223, Use::Text},
+        {224, Use::Text},      {225, Use::Text},      {226, Use::Text},      {227, Use::LogLine},
+        {228, Use::Label},     {229, Use::Text},      {230, Use::Text},      {231, Use::Tooltip},
     };
     return lines;
 }
