@@ -112,7 +112,7 @@ private slots:
 
     // The details panel with the memory pressure's row, which only a system that reports the
     // pressure shows, and the graph with the pressure's line, in English at the desktop's size
-    // and at 12 pt.
+    // and at 12 pt; then the log of a completed run, with the line of what it cost.
     void pressureRow_data() {
         QTest::addColumn<qreal>("points"); // 0: the desktop's own size
         QTest::addColumn<QString>("language");
@@ -165,7 +165,32 @@ private slots:
                                  .arg(kScreenshotDir, language,
                                       points > 0 ? QStringLiteral("-%1pt").arg(points) : QString());
         QVERIFY2(f.window->grab().save(file), qPrintable(file));
-        const QStringList problems = layoutProblems(f.window.get(), mainWindowRules());
+        QStringList problems = layoutProblems(f.window.get(), mainWindowRules());
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
+
+        // The log of a completed run, with what came back of it in the minute after.
+        const auto line = [&](int n, const QStringList& arguments = {}) {
+            return f.language.fill(f.language.LineText(n), arguments);
+        };
+        const QString at = QLatin1Char(' ') + ActivityLog::timestamp();
+        f.log.clearAndWriteHeader();
+        f.log.append(ActivityLog::blankEntry());
+        f.log.append(line(62) + at);
+        f.log.append(line(206));
+        f.log.append(line(60) + QStringLiteral(" 91 %"));
+        f.log.append(line(61) + QStringLiteral(" 48 %"));
+        f.log.append(line(63) + at);
+        f.log.append(
+            line(196, {QStringLiteral("2,812"), QStringLiteral("91"), QStringLiteral("48")}));
+        f.log.append(line(213, {QStringLiteral("140")}),
+                     line(214, {QStringLiteral("96"), QStringLiteral("44")}));
+        f.find<QAbstractButton>("CoolButton4")->click();
+        const QString logFile =
+            QStringLiteral("%1/main-%2%3-log-cost.png")
+                .arg(kScreenshotDir, language,
+                     points > 0 ? QStringLiteral("-%1pt").arg(points) : QString());
+        QVERIFY2(f.window->grab().save(logFile), qPrintable(logFile));
+        problems = layoutProblems(f.window.get(), mainWindowRules());
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
     }
 
