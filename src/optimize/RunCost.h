@@ -20,6 +20,9 @@ class OptimizeEngine;
 /// pages a run pushes out come back as faults when their programs use them again; this is
 /// the measure of that.
 ///
+/// Its tooltip tells what came from swap and what from files; where the system counts only the
+/// total (Windows), the line gives that total and the tooltip adds nothing.
+///
 /// No line where the system keeps no such counters, where they cannot be read at the end, or
 /// where they went backwards (the group was made anew). A run that starts within the minute
 /// ends the measure without a line: its own follows.

@@ -38,9 +38,21 @@ public:
 
 /// What has been read back into memory: counters that only grow, from the machine's start or,
 /// for a memory group, from the group's making. Bytes.
+///
+/// Linux tells what came from swap from what came from files. Windows counts the pages read
+/// from disk to resolve faults, from the page file and from mapped files alike: its counters
+/// are the total alone (`unsplit`), and the two parts stay 0 rather than a guessed split.
 struct ReadBacks {
     std::int64_t fromSwap = 0;  ///< pages read back from swap
     std::int64_t fromFiles = 0; ///< file pages read again soon after they were dropped
+    /// Pages read back from swap or files together, where the system does not tell which;
+    /// nothing where it does (then the two parts above hold it all).
+    std::optional<std::int64_t> unsplit = std::nullopt;
+
+    /// Whether the two parts are known, not just their sum.
+    bool split() const { return !unsplit; }
+    /// Everything read back, from swap and from files.
+    std::int64_t total() const { return unsplit ? *unsplit : fromSwap + fromFiles; }
     friend bool operator==(const ReadBacks&, const ReadBacks&) = default;
 };
 
@@ -72,7 +84,8 @@ public:
     virtual std::unique_ptr<KernelReclaim> kernelReclaim() { return nullptr; }
     /// What has been read back into memory so far: of the memory group `group` (its path, as
     /// KernelReclaim::group() names it) where given, else of the whole machine. Nothing where
-    /// the system keeps no such counters or they cannot be read.
+    /// the system keeps no such counters or they cannot be read, and on Windows, which counts
+    /// for the whole machine only, nothing for a group.
     virtual std::optional<ReadBacks> readBacks(const std::string& group) {
         (void)group;
         return std::nullopt;

@@ -1,6 +1,7 @@
 #include "WindowsMemoryServices.h"
 
 #include "CommitMargin.h"
+#include "PdhRawCounter.h"
 #include "WindowsMemoryFigures.h"
 
 #include <cstring>
@@ -15,12 +16,17 @@ namespace {
 // Read-write and not cached: the block is written once and never read back.
 constexpr DWORD kProtection = PAGE_READWRITE | PAGE_NOCACHE;
 
+// The system's page size in bytes.
+std::int64_t pageBytes() {
+    SYSTEM_INFO info{};
+    ::GetSystemInfo(&info);
+    return info.dwPageSize > 0 ? info.dwPageSize : 4096;
+}
+
 // The bytes of the whole pages that `size` bytes take; Windows commits whole pages. Stops at
 // the largest signed value, which no margin lets through.
 std::int64_t pageSpanBytes(std::int64_t size) {
-    SYSTEM_INFO info{};
-    ::GetSystemInfo(&info);
-    const std::uint64_t page = info.dwPageSize > 0 ? info.dwPageSize : 4096;
+    const auto page = static_cast<std::uint64_t>(pageBytes());
     const std::uint64_t span = (static_cast<std::uint64_t>(size) + page - 1) / page * page;
     constexpr auto largest = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
     return static_cast<std::int64_t>(span < largest ? span : largest);
@@ -67,6 +73,9 @@ private:
 
 } // namespace
 
+WindowsMemoryServices::WindowsMemoryServices() = default;
+WindowsMemoryServices::~WindowsMemoryServices() = default;
+
 MemoryStatus WindowsMemoryServices::globalMemoryStatus() {
     MEMORYSTATUSEX report{};
     report.dwLength = sizeof report;
@@ -90,6 +99,22 @@ std::unique_ptr<MemoryBlock> WindowsMemoryServices::reserveBlock(std::int64_t by
     if (!base)
         return nullptr;
     return std::make_unique<WindowsMemoryBlock>(base, bytes, *this);
+}
+
+std::optional<ReadBacks> WindowsMemoryServices::readBacks(const std::string& group) {
+    if (!group.empty())
+        return std::nullopt;
+    // Opened only when a run has ended: PDH loads the system's counter providers, which a
+    // Tavlin that only watches never needs.
+    if (!m_pagesInput)
+        m_pagesInput = std::make_unique<PdhRawCounter>(PagesInputCounter);
+    const std::optional<std::int64_t> pages = m_pagesInput->read();
+    const std::int64_t page = pageBytes();
+    if (!pages || *pages > std::numeric_limits<std::int64_t>::max() / page)
+        return std::nullopt;
+    ReadBacks counters;
+    counters.unsplit = *pages * page;
+    return counters;
 }
 
 } // namespace tavlin

@@ -1,5 +1,5 @@
 // What a run cost: for a minute after a completed run, what the machine read back from swap
-// and from files, said in one log line.
+// and from files, said in one log line; where the system counts only the total, that total.
 
 #include "RunCost.h"
 #include "RunHarness.h"
@@ -10,12 +10,20 @@
 using namespace tavlin;
 using namespace tavlin::test;
 
+Q_DECLARE_METATYPE(ReadBacks)
 Q_DECLARE_METATYPE(std::optional<ReadBacks>)
 
 namespace {
 
 /// The minute of the tests: short, so that they wait for the measure's end as it comes.
 constexpr int MeasureMs = 20;
+
+/// Counters that give only the total read back, `bytes`.
+ReadBacks totalOnly(std::int64_t bytes) {
+    ReadBacks counters;
+    counters.unsplit = bytes;
+    return counters;
+}
 
 /// A completed block run of the harness.
 void completeARun(RunHarness& h) {
@@ -32,32 +40,51 @@ class TestRunCost : public QObject {
     Q_OBJECT
 private slots:
     void aMinuteAfterTheRun_data() {
+        QTest::addColumn<ReadBacks>("atTheStart");
         QTest::addColumn<std::optional<ReadBacks>>("atTheEnd");
         QTest::addColumn<QString>("line"); // empty: no line
         QTest::addColumn<QString>("detail");
         const ReadBacks start{100 * MB, 50 * MB};
         QTest::newRow("swap and files came back")
+            << start
             << std::optional<ReadBacks>({start.fromSwap + 100 * MB, start.fromFiles + 40 * MB})
             << "L213 140"
             << "L214 100 40";
-        QTest::newRow("nothing came back") << std::optional<ReadBacks>(start) << "L213 0"
+        QTest::newRow("nothing came back") << start << std::optional<ReadBacks>(start) << "L213 0"
                                            << "L214 0 0";
         // A group made anew counts from zero again: no cost can be told.
         QTest::newRow("counters went backwards")
-            << std::optional<ReadBacks>({start.fromSwap - MB, start.fromFiles + MB}) << ""
+            << start << std::optional<ReadBacks>({start.fromSwap - MB, start.fromFiles + MB}) << ""
             << "";
-        QTest::newRow("counters gone") << std::optional<ReadBacks>() << ""
+        QTest::newRow("counters gone") << start << std::optional<ReadBacks>() << ""
                                        << "";
+
+        // Counters of the total alone (Windows): the line gives it, the tooltip no split.
+        const ReadBacks total = totalOnly(150 * MB);
+        QTest::newRow("total only came back")
+            << total << std::optional<ReadBacks>(totalOnly(290 * MB)) << "L213 140"
+            << "";
+        QTest::newRow("total only, nothing came back")
+            << total << std::optional<ReadBacks>(total) << "L213 0"
+            << "";
+        // A counter that wrapped round.
+        QTest::newRow("total only went backwards")
+            << total << std::optional<ReadBacks>(totalOnly(10 * MB)) << ""
+            << "";
+        QTest::newRow("total only, then split")
+            << total << std::optional<ReadBacks>({200 * MB, 100 * MB}) << ""
+            << "";
     }
 
     void aMinuteAfterTheRun() {
+        QFETCH(ReadBacks, atTheStart);
         QFETCH(std::optional<ReadBacks>, atTheEnd);
         QFETCH(QString, line);
         QFETCH(QString, detail);
         RunHarness h;
         RunCost cost(h.engine, h.memory, h.log, h.language, MeasureMs);
         QSignalSpy measured(&cost, &RunCost::measured);
-        h.fake.setReadBacks(ReadBacks{100 * MB, 50 * MB});
+        h.fake.setReadBacks(atTheStart);
         completeARun(h);
         QVERIFY(cost.measuring());
         const qsizetype entries = h.log.entries().size();
@@ -74,7 +101,7 @@ private slots:
         }
         QCOMPARE(h.log.entries().size(), entries + 1);
         QCOMPARE(h.log.entries().last(), line);
-        // Its tooltip tells the two figures.
+        // Its tooltip tells the two figures where they are known.
         QCOMPARE(h.log.detail(int(entries)), detail);
     }
 
