@@ -51,13 +51,13 @@ std::vector<GuardStanding> measure(const OomGuardSet& guards, const MemoryStatus
         std::clamp<std::int64_t>(status.dwAvailPageFile - status.dwAvailPhys, 0, swapTotal);
     if (guards.earlyoom)
         standings.push_back(earlyoom(*guards.earlyoom, status, swapTotal, swapFree));
-    if (guards.oomd && swapTotal > 0) {
+    if (guards.oomd && guards.oomd->swapManaged && swapTotal > 0) {
         const double limit = guards.oomd->swapUsedPercent;
         standings.push_back(rising(GuardKind::OomdSwap, limit,
                                    percentOf(swapTotal - swapFree, swapTotal),
                                    100 - 2 * (100 - limit)));
     }
-    if (guards.oomd && status.memoryPressure) {
+    if (guards.oomd && guards.oomd->pressureManaged && status.memoryPressure) {
         const double limit = guards.oomd->pressurePercent;
         GuardStanding pressure =
             rising(GuardKind::OomdPressure, limit, *status.memoryPressure, limit / 2);

@@ -44,10 +44,12 @@ inline constexpr double CommitMarginPercent = 10;
 ///    free swap at or below 2s % (10 % warns at 20 %). Its figure is whichever of the two is
 ///    farther from its minimum, since earlyoom waits for both. Without swap, memory alone.
 ///  - systemd-oomd's SwapUsedLimit u % warns when the free swap is at most twice what the
-///    limit leaves (90 % used warns at 80 %); only where there is swap.
+///    limit leaves (90 % used warns at 80 %); only where there is swap, and where it acts on
+///    the user's units (OomdLimits::swapManaged).
 ///  - systemd-oomd's pressure limit p % warns at p/2 % (60 % at 30 %). It watches the
 ///    pressure of each cgroup over its duration; the system's avg10 (MemoryStatus::
-///    memoryPressure) stands in for it here. Only where the system reports a pressure.
+///    memoryPressure) stands in for it here. Only where the system reports a pressure, and
+///    where it acts on the user's units (OomdLimits::pressureManaged).
 ///  - the kernel and the commit limit warn at CommitMarginPercent of the commit left
 ///    (dwAvailPageFile of dwTotalPageFile).
 /// None before a report with memory (dwTotalPhys and dwTotalPageFile above 0).

@@ -35,11 +35,17 @@ private:
     }
 };
 
-/// systemd-oomd's settings of its [OOM] section, with its defaults.
+/// systemd-oomd's settings of its [OOM] section, with its defaults, and a unit's own where
+/// the service manager gives them.
 struct OomdLimits {
     double swapUsedPercent = 90;         ///< SwapUsedLimit: swap use at which it acts
     double pressurePercent = 60;         ///< DefaultMemoryPressureLimit
     double pressureDurationSeconds = 30; ///< DefaultMemoryPressureDurationSec
+    /// Whether a unit over the user's programs asks it to act on swap use (ManagedOOMSwap=kill)
+    /// and on memory pressure (ManagedOOMMemoryPressure=kill). Where the service manager does
+    /// not tell, both are taken as asked: better a warning too many than one too few.
+    bool swapManaged = true;
+    bool pressureManaged = true;
 
     friend bool operator==(const OomdLimits&, const OomdLimits&) = default;
 };

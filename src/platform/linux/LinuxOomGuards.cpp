@@ -22,7 +22,8 @@ bool isProcessFolder(std::string_view name) {
 
 } // namespace
 
-LinuxOomGuards::LinuxOomGuards(std::string root) : m_root(std::move(root)) {
+LinuxOomGuards::LinuxOomGuards(std::string root, UnitSettings units)
+    : m_root(std::move(root)), m_units(std::move(units)) {
     while (!m_root.empty() && m_root.back() == '/')
         m_root.pop_back();
 }
@@ -66,6 +67,13 @@ OomdLimits LinuxOomGuards::readOomdLimits() {
         if (m_reader.read(file, kMaxConfigBytes) == 0)
             OomdConfig::apply(m_reader.text(), limits);
     }
+    if (!m_units)
+        return limits;
+    if (m_looksSinceUnits == 0)
+        m_unitSettings = m_units();
+    m_looksSinceUnits = (m_looksSinceUnits + 1) % UnitLooks;
+    if (m_unitSettings)
+        applyManagedOom(*m_unitSettings, limits);
     return limits;
 }
 

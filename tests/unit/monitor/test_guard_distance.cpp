@@ -128,6 +128,15 @@ private slots:
         QTest::newRow("systemd-oomd with neither swap nor pressure: the kernel")
             << linuxGuards({}, OomdLimits{}) << linuxAt(1000, 500, 0, 0) << kernel << 0.0 << 50.0
             << 50.0 << false << none;
+        // The service manager's units ask it to act on pressure only.
+        QTest::newRow("systemd-oomd, swap not managed")
+            << linuxGuards({}, OomdLimits{90, 60, 30, false, true})
+            << linuxAt(1000, 500, 1000, 150, 10.0) << oomdPressure << 60.0 << 10.0 << 50.0 << false
+            << none;
+        QTest::newRow("systemd-oomd, pressure not managed")
+            << linuxGuards({}, OomdLimits{90, 60, 30, true, false})
+            << linuxAt(1000, 500, 1000, 500, 50.0) << oomdSwap << 90.0 << 50.0 << 40.0 << false
+            << none;
         // The nearer of the two wins; the kernel comes after both, whatever its points.
         QTest::newRow("earlyoom and systemd-oomd: the nearer")
             << linuxGuards(defaults, OomdLimits{}) << linuxAt(1000, 300, 1000, 150, 10.0)
