@@ -27,13 +27,14 @@ class NotificationPort;
 /// QuietMs: a load that hovers at a margin warns once.
 ///
 /// The guards themselves (a process scan on Linux) are looked for at the first sample and
-/// then at most every LookMs, not at every sample.
+/// then at most every LookMs, not at every sample: a guard starts or stops seldom, and a look
+/// costs the idle program more than all its seconds' samples in between.
 class GuardWatch : public QObject {
     Q_OBJECT
 public:
     /// A monotonic clock in milliseconds.
     using Clock = std::function<std::int64_t()>;
-    static constexpr std::int64_t LookMs = 10 * 1000;
+    static constexpr std::int64_t LookMs = 30 * 1000;
     static constexpr std::int64_t QuietMs = 60 * 1000;
 
     /// `guards` may be null: no guard is known, and none is ever found.

@@ -65,7 +65,7 @@ struct OomGuardSet {
 
 /// Finds the out-of-memory guards without privileges: on Linux the running earlyoom and
 /// systemd-oomd processes, their command line and configuration files; on Windows the commit
-/// limit. A look scans the process list, so callers look again only every few seconds.
+/// limit. A look scans the process list, so callers look again only every half minute or so.
 ///
 /// Threads: GUI thread only. Error conventions: never throws; what cannot be read is left out
 /// (a guard whose settings cannot be read counts with its defaults).

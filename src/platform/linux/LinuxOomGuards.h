@@ -19,10 +19,10 @@ namespace tavlin {
 /// which ends a program when memory and swap are exhausted.
 ///
 /// Cost: a look lists /proc and reads each process's comm, some 20 bytes, once; the command
-/// line and the configuration files only of the guards found. Some 300 processes take well
-/// under a millisecond; callers look every few seconds, not at every sample. The units'
-/// settings, a few calls to the service manager, are asked for only while systemd-oomd runs,
-/// and again only every UnitLooks looks.
+/// line and the configuration files only of the guards found. That is four system calls a
+/// process, some 1 to 3 ms for 120 processes on a busy machine; callers look every half
+/// minute, not at every sample. The units' settings, a few calls to the service manager, are
+/// asked for only while systemd-oomd runs, and again only every UnitLooks looks.
 class LinuxOomGuards final : public OomGuards {
 public:
     /// The ManagedOOM settings of the units over the user's programs; none where the service
