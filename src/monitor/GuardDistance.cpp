@@ -7,8 +7,8 @@ namespace tavlin::GuardDistance {
 
 namespace {
 
-double percentOf(std::int64_t part, std::int64_t total) {
-    return 100.0 * double(std::clamp<std::int64_t>(part, 0, total)) / double(total);
+double percentOf(std::int64_t share, std::int64_t total) {
+    return 100.0 * double(std::clamp<std::int64_t>(share, 0, total)) / double(total);
 }
 
 // A guard that acts when `now` falls to `limit` and warns from `warnAt` down.

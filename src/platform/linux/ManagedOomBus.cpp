@@ -58,7 +58,7 @@ std::optional<std::vector<UnitOomSettings>> readUnitOomSettings(const QDBusConne
         const QString path = reply.arguments().constFirst().value<QDBusObjectPath>().path();
         if (path.isEmpty())
             continue;
-        // The settings belong to the cgroup part of the unit: its Slice or Service interface.
+        // The settings belong to the unit's cgroup interface: Slice or Service.
         const QString interface = name.ends_with(".slice")
                                       ? QStringLiteral("org.freedesktop.systemd1.Slice")
                                       : QStringLiteral("org.freedesktop.systemd1.Service");

@@ -30,7 +30,7 @@ void TestOomdConfig::settings_data() {
     QTest::addColumn<double>("duration");
 
     QTest::newRow("Debian's file: all commented out")
-        << QList<QByteArray>{"#  This file is part of systemd.\n[OOM]\n#SwapUsedLimit=90%\n"
+        << QList<QByteArray>{"#  See oomd.conf(5) for details.\n[OOM]\n#SwapUsedLimit=90%\n"
                              "#DefaultMemoryPressureLimit=60%\n"
                              "#DefaultMemoryPressureDurationSec=30s\n"}
         << 90.0 << 60.0 << 30.0;
