@@ -1,5 +1,7 @@
 #include "DetailsPanel.h"
 
+#include "GuardText.h"
+#include "GuardWatch.h"
 #include "HolderText.h"
 #include "HolderWatch.h"
 #include "LanguageTable.h"
@@ -47,6 +49,11 @@ DetailsPanel::DetailsPanel(MemorySampler& sampler, LevelWatcher& watcher, Holder
         m_holderName[i]->setBuddy(m_holderSize[i]);
     }
     m_caption[9]->setBuddy(m_pressure);
+    m_guardCaption = namedLabel(QStringLiteral("lblGuard"), QString(), this);
+    m_guardValue = namedLabel(QStringLiteral("lblGuardValue"), QString(), this);
+    m_guardCaption->setBuddy(m_guardValue);
+    m_guardCaption->hide();
+    m_guardValue->hide();
     alignFigures();
 
     m_progressBar2 = new QProgressBar(this);
@@ -93,14 +100,17 @@ DetailsPanel::DetailsPanel(MemorySampler& sampler, LevelWatcher& watcher, Holder
     grid->addWidget(m_txtRefresh, 10, 1);
     refreshLabel->hide();
     m_txtRefresh->hide();
-    // The largest holders under the figures, with a little room above them.
+    // The nearest guard and the largest holders under the figures, with a little room above
+    // them.
     grid->setRowMinimumHeight(11, 4);
-    grid->addWidget(m_holderCaption, 12, 0, 1, 2);
+    grid->addWidget(m_guardCaption, 12, 0);
+    grid->addWidget(m_guardValue, 12, 1);
+    grid->addWidget(m_holderCaption, 13, 0, 1, 2);
     for (int i = 0; i < int(m_holderName.size()); ++i) {
-        grid->addWidget(m_holderName[i], 13 + i, 0);
-        grid->addWidget(m_holderSize[i], 13 + i, 1);
+        grid->addWidget(m_holderName[i], 14 + i, 0);
+        grid->addWidget(m_holderSize[i], 14 + i, 1);
     }
-    grid->setRowStretch(18, 1);
+    grid->setRowStretch(19, 1);
 
     // The figures of the sampler's newest sample: a listener before this one may have taken a
     // nested sample, whose figures then stand.
@@ -133,6 +143,7 @@ void DetailsPanel::alignFigures() {
     m_pressure->setAlignment(side | Qt::AlignAbsolute | Qt::AlignVCenter);
     for (QLabel* size : m_holderSize)
         size->setAlignment(side | Qt::AlignAbsolute | Qt::AlignVCenter);
+    m_guardValue->setAlignment(side | Qt::AlignAbsolute | Qt::AlignVCenter);
 }
 
 void DetailsPanel::changeEvent(QEvent* event) {
@@ -161,6 +172,20 @@ void DetailsPanel::showHolders() {
         m_holderName[i]->setVisible(shown);
         m_holderSize[i]->setVisible(shown);
     }
+}
+
+void DetailsPanel::followGuard(const GuardWatch& guards) {
+    m_guards = &guards;
+    connect(m_guards, &GuardWatch::changed, this, &DetailsPanel::showGuard);
+    showGuard();
+    m_guardCaption->show();
+    m_guardValue->show();
+}
+
+void DetailsPanel::showGuard() {
+    // Set at each sample, so that a language chosen since shows at the next.
+    m_guardCaption->setText(m_language.lines().value(GuardText::CaptionLine));
+    m_guardValue->setText(GuardText::row(m_guards->nearest(), m_language));
 }
 
 QString DetailsPanel::rowText(const MemorySampler& sampler, int row) {

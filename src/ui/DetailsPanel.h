@@ -11,6 +11,7 @@ class QProgressBar;
 
 namespace tavlin {
 
+class GuardWatch;
 class HolderWatch;
 class LanguageTable;
 class LevelWatcher;
@@ -27,6 +28,8 @@ class MemorySampler;
 /// Linux with pressure stall information, never Windows. Below the figures, where the system
 /// offers the list, the five largest holders of memory (`lblHolders` with line 210 over
 /// `lblHolderName(0..4)` and `lblHolderSize(0..4)`), kept fresh while the panel is on screen.
+/// Above them, once the panel follows a GuardWatch, the nearest out-of-memory guard and the
+/// machine's distance to it (`lblGuard` with line 215, `lblGuardValue`).
 class DetailsPanel : public QWidget {
     Q_OBJECT
 public:
@@ -46,6 +49,9 @@ public:
     /// before the first sample and where the system reports none.
     static QString pressureRowText(const MemorySampler& sampler);
 
+    /// Shows the nearest out-of-memory guard of `guards` from now on, at each of its samples.
+    void followGuard(const GuardWatch& guards);
+
 protected:
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -56,6 +62,8 @@ private:
     void showRows();
     /// Shows the holders' last list; the rows go when there is none.
     void showHolders();
+    /// Shows the nearest guard of the followed GuardWatch, in the language as it is now.
+    void showGuard();
     /// The figures at the far side from their captions, as the window reads: at the right,
     /// or at the left in a right-to-left language, like the load and its "%". A label would
     /// otherwise align a figure by the figure's own direction, always left to right.
@@ -72,6 +80,9 @@ private:
     QLabel* m_holderCaption = nullptr;
     std::array<QLabel*, 5> m_holderName{};
     std::array<QLabel*, 5> m_holderSize{};
+    const GuardWatch* m_guards = nullptr;
+    QLabel* m_guardCaption = nullptr;
+    QLabel* m_guardValue = nullptr;
 };
 
 } // namespace tavlin

@@ -54,13 +54,13 @@ MainWindow::MainWindow(AppState& state, MemorySampler& sampler, LevelWatcher& wa
     setPalette(pal);
 
     buildHeader();
-    auto* details = new DetailsPanel(sampler, watcher, holders, language);
+    m_details = new DetailsPanel(sampler, watcher, holders, language);
     auto* optimise = new OptimisePanel(state, runPanel);
     auto* config = new ConfigPanel(state);
     m_graphHost = new QWidget;
     m_graphHost->setObjectName(QStringLiteral("graphHost"));
     auto* logPanel = new LogPanel(log);
-    m_frame1 = addFrame(QStringLiteral("Frame1"), QStringLiteral("Detalles memoria"), details,
+    m_frame1 = addFrame(QStringLiteral("Frame1"), QStringLiteral("Detalles memoria"), m_details,
                         QMargins(PanelMargin, 2, PanelMargin, 4));
     m_frame2 = addFrame(QStringLiteral("Frame2"), QStringLiteral("Optimizaci\u00f3n"), optimise,
                         QMargins(PanelMargin, 2, PanelMargin, 4));
@@ -108,6 +108,10 @@ MainWindow::MainWindow(AppState& state, MemorySampler& sampler, LevelWatcher& wa
 MainWindow::~MainWindow() = default;
 
 // --- Building -------------------------------------------------------------------------------
+
+void MainWindow::followGuard(const GuardWatch& guards) {
+    m_details->followGuard(guards);
+}
 
 void MainWindow::placeGraph(GraphPanel* graph) {
     auto* layout = new QVBoxLayout(m_graphHost);

@@ -15,7 +15,9 @@ class QToolButton;
 namespace tavlin {
 
 class ActivityLog;
+class DetailsPanel;
 class GraphPanel;
+class GuardWatch;
 class HolderWatch;
 class AppState;
 class LanguageTable;
@@ -50,6 +52,8 @@ public:
     QWidget* graphHost() const { return m_graphHost; }
     /// Places the load graph into the graph panel, named by the panel's caption.
     void placeGraph(GraphPanel* graph);
+    /// The memory details show the nearest out-of-memory guard of `guards` from now on.
+    void followGuard(const GuardWatch& guards);
 
     /// Caption of the child named `control`: group box title, label or button text.
     /// Names that the window does not hold are ignored.
@@ -122,6 +126,7 @@ private:
     QGroupBox* m_frame4 = nullptr;
     QGroupBox* m_frameLog = nullptr;
     QWidget* m_graphHost = nullptr;
+    DetailsPanel* m_details = nullptr;
 };
 
 } // namespace tavlin

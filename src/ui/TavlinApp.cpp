@@ -68,6 +68,8 @@ TavlinApp::TavlinApp(Platform platform, MessageBoxes& messages, ProcessControl& 
             m_watcher.automaticRunEnded(run.helped());
     });
 
+    watchGuards();
+
     // With the option on, the icon writes the load of every sample on the level's colour.
     const auto showLoad = [this] {
         m_tray.setLoad(m_state.preferences().loadInIcon
@@ -113,11 +115,21 @@ MainWindow& TavlinApp::mainWindow() {
     return *m_main;
 }
 
+void TavlinApp::watchGuards() {
+    m_guardWatch =
+        std::make_unique<GuardWatch>(m_platform.guards.get(), m_state, m_log, m_language, m_tray);
+    m_guardWatch->setLargestHolder([this] { return m_holders.largestNow(); });
+    // The newest sample's figures: a listener before this one may have taken a nested sample.
+    connect(&m_sampler, &MemorySampler::sampled, m_guardWatch.get(),
+            [this] { m_guardWatch->sample(m_sampler.status()); });
+}
+
 void TavlinApp::buildMainWindow() {
     // Every panel shows its part's state as it stands now and follows it from here on.
     m_main = std::make_unique<MainWindow>(m_state, m_sampler, m_watcher, m_holders, m_log,
                                           m_language, m_runPanel);
     m_main->placeGraph(new GraphPanel(m_graph));
+    m_main->followGuard(*m_guardWatch);
     m_mainCaptions.replay(*m_main);
 
     connect(m_main.get(), &MainWindow::closeRequested, this, &TavlinApp::closeCommand);

@@ -4,6 +4,7 @@
 #include "AppState.h"
 #include "CaptionRecord.h"
 #include "DesktopPorts.h"
+#include "GuardWatch.h"
 #include "HolderWatch.h"
 #include "LanguageTable.h"
 #include "LevelWatcher.h"
@@ -83,6 +84,7 @@ public:
     Startup& startup() { return *m_startup; }
     LoadGraph& graph() { return m_graph; }
     HolderWatch& holders() { return m_holders; }
+    GuardWatch& guardWatch() { return *m_guardWatch; }
     RunCost& runCost() { return *m_cost; }
     OptimizeEngine& engine() { return *m_engine; }
     OptimizeRequests& requests() { return *m_requests; }
@@ -93,6 +95,8 @@ public:
 
 private:
     void buildMainWindow();
+    /// The warning before an out-of-memory guard acts, fed by every sample.
+    void watchGuards();
     Startup::Hooks startupHooks();
 
     Platform m_platform;
@@ -114,6 +118,7 @@ private:
     std::unique_ptr<OptimizeRequests> m_requests;
     std::unique_ptr<RunNotifier> m_notifier;
     std::unique_ptr<RunCost> m_cost;
+    std::unique_ptr<GuardWatch> m_guardWatch;
     std::unique_ptr<Startup> m_startup;
     std::unique_ptr<TrayMenu> m_trayMenu;
     QPointer<LanguageWindow> m_languageWindow;

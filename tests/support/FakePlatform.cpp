@@ -133,12 +133,14 @@ FakePlatform::FakePlatform() : journal(std::make_shared<CallJournal>()) {
     auto fakeLock = std::make_unique<FakeInstanceLock>(journal);
     auto fakeOs = std::make_unique<FakeOsInfo>(journal);
     auto fakeHolders = std::make_unique<FakeMemoryHolders>();
+    auto fakeGuards = std::make_unique<FakeOomGuards>();
     memory = fakeMemory.get();
     instance = fakeLock.get();
     os = fakeOs.get();
     holders = fakeHolders.get();
+    guards = fakeGuards.get();
     m_platform = Platform{std::move(fakeMemory), std::move(fakeLock), std::move(fakeOs),
-                          std::move(fakeHolders)};
+                          std::move(fakeHolders), std::move(fakeGuards)};
 }
 
 HolderList FakeMemoryHolders::largest(std::size_t count) {

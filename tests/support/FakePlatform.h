@@ -132,6 +132,21 @@ private:
     int m_looks = 0;
 };
 
+/// Out-of-memory guards that a test sets; each look is counted.
+class FakeOomGuards final : public OomGuards {
+public:
+    void setGuards(const OomGuardSet& guards) { m_guards = guards; }
+    int looks() const { return m_looks; }
+    OomGuardSet look() override {
+        ++m_looks;
+        return m_guards;
+    }
+
+private:
+    OomGuardSet m_guards;
+    int m_looks = 0;
+};
+
 /// A whole fake platform whose parts share one journal. The raw pointers stay valid for
 /// as long as the Platform that platform() hands out lives.
 struct FakePlatform {
@@ -141,6 +156,7 @@ struct FakePlatform {
     FakeInstanceLock* instance;
     FakeOsInfo* os;
     FakeMemoryHolders* holders;
+    FakeOomGuards* guards; ///< none by default
     /// Hands out the owning Platform; call once.
     Platform take();
 

@@ -52,10 +52,10 @@ struct ProgramOnTheChannel {
         fake.setStatus(status);
         auto memory = std::make_unique<JournalingMemory>(fake, journal);
         journaling = memory.get();
-        app = std::make_unique<TavlinApp>(Platform{std::move(memory),
-                                                   std::make_unique<FakeInstanceLock>(),
-                                                   std::make_unique<FakeOsInfo>(), nullptr},
-                                          messages, process);
+        app = std::make_unique<TavlinApp>(
+            Platform{std::move(memory), std::make_unique<FakeInstanceLock>(),
+                     std::make_unique<FakeOsInfo>(), nullptr, nullptr},
+            messages, process);
         app->startup().ensureMainLoaded();
     }
     ~ProgramOnTheChannel() {

@@ -154,7 +154,7 @@ private slots:
         auto memory = std::make_unique<JournalingMemory>(fake, journal);
         JournalingMemory& journaling = *memory;
         Platform platform{std::move(memory), std::make_unique<FakeInstanceLock>(),
-                          std::make_unique<FakeOsInfo>(), nullptr};
+                          std::make_unique<FakeOsInfo>(), nullptr, nullptr};
         RecordingMessages messages;
         RecordingProcess process;
         TavlinApp app(std::move(platform), messages, process);

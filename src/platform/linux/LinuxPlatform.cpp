@@ -2,14 +2,33 @@
 #include "LinuxInstanceLock.h"
 #include "LinuxMemoryHolders.h"
 #include "LinuxMemoryServices.h"
+#include "LinuxOomGuards.h"
 #include "LinuxOsInfo.h"
 #include "Platform.h"
 
+#ifdef TAVLIN_HAVE_DBUS
+#include "ManagedOomBus.h"
+#endif
+
 namespace tavlin {
+
+namespace {
+
+// Where QtDBus is there, the service manager tells which units systemd-oomd acts on.
+LinuxOomGuards::UnitSettings unitOomSettings() {
+#ifdef TAVLIN_HAVE_DBUS
+    return systemBusUnitOomSettings();
+#else
+    return {};
+#endif
+}
+
+} // namespace
 
 Platform createSystemPlatform() {
     return Platform{std::make_unique<LinuxMemoryServices>(), std::make_unique<LinuxInstanceLock>(),
-                    std::make_unique<LinuxOsInfo>(), std::make_unique<LinuxMemoryHolders>()};
+                    std::make_unique<LinuxOsInfo>(), std::make_unique<LinuxMemoryHolders>(),
+                    std::make_unique<LinuxOomGuards>("/", unitOomSettings())};
 }
 
 } // namespace tavlin

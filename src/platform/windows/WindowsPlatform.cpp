@@ -3,6 +3,7 @@
 #include "WindowsInstanceLock.h"
 #include "WindowsMemoryHolders.h"
 #include "WindowsMemoryServices.h"
+#include "WindowsOomGuards.h"
 #include "WindowsOsInfo.h"
 
 namespace tavlin {
@@ -10,7 +11,7 @@ namespace tavlin {
 Platform createSystemPlatform() {
     return Platform{std::make_unique<WindowsMemoryServices>(),
                     std::make_unique<WindowsInstanceLock>(), std::make_unique<WindowsOsInfo>(),
-                    std::make_unique<WindowsMemoryHolders>()};
+                    std::make_unique<WindowsMemoryHolders>(), std::make_unique<WindowsOomGuards>()};
 }
 
 } // namespace tavlin
