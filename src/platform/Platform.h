@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GlobalShortcut.h"
 #include "InstanceLock.h"
 #include "MemoryHolders.h"
 #include "MemoryServices.h"
@@ -16,6 +17,9 @@ struct Platform {
     std::unique_ptr<OsInfo> os;
     /// The largest holders of memory; null where the system offers no way to read them.
     std::unique_ptr<MemoryHolders> holders;
+    /// The shortcut that starts a run from anywhere; null where the desktop offers none. Made
+    /// by the GUI once it is up (createGlobalShortcut), since it needs the display.
+    std::unique_ptr<GlobalShortcut> shortcut;
 };
 
 /// The platform of the system Tavlin was built for (Linux or Windows).

@@ -1,5 +1,6 @@
 #include "Platform.h"
 
+#include "WindowsGlobalShortcut.h"
 #include "WindowsInstanceLock.h"
 #include "WindowsMemoryHolders.h"
 #include "WindowsMemoryServices.h"
@@ -11,6 +12,10 @@ Platform createSystemPlatform() {
     return Platform{std::make_unique<WindowsMemoryServices>(),
                     std::make_unique<WindowsInstanceLock>(), std::make_unique<WindowsOsInfo>(),
                     std::make_unique<WindowsMemoryHolders>()};
+}
+
+std::unique_ptr<GlobalShortcut> createGlobalShortcut(const ShortcutDesktop&) {
+    return std::make_unique<WindowsGlobalShortcut>();
 }
 
 } // namespace tavlin
