@@ -69,12 +69,10 @@ struct ShortcutDesktop {
     /// The X server's connection where Qt talks to one (QNativeInterface::QX11Application);
     /// null elsewhere.
     xcb_connection_t* x11 = nullptr;
-    /// True on a Wayland session.
-    bool wayland = false;
 };
 
 /// The global shortcut of the system Tavlin was built for, on `desktop`; null where that
-/// desktop has none that Tavlin can use (a Wayland session without the portal, no display).
+/// desktop has none that Tavlin can use (on Linux: anything but an X server, such as Wayland).
 /// It installs its own native event filter on the application, which must exist.
 std::unique_ptr<GlobalShortcut> createGlobalShortcut(const ShortcutDesktop& desktop);
 

@@ -10,7 +10,8 @@ namespace tavlin {
 
 Platform createSystemPlatform() {
     return Platform{std::make_unique<LinuxMemoryServices>(), std::make_unique<LinuxInstanceLock>(),
-                    std::make_unique<LinuxOsInfo>(), std::make_unique<LinuxMemoryHolders>()};
+                    std::make_unique<LinuxOsInfo>(), std::make_unique<LinuxMemoryHolders>(),
+                    nullptr /* the GUI makes the shortcut: createGlobalShortcut */};
 }
 
 std::unique_ptr<GlobalShortcut> createGlobalShortcut(const ShortcutDesktop& desktop) {

@@ -11,7 +11,8 @@ namespace tavlin {
 Platform createSystemPlatform() {
     return Platform{std::make_unique<WindowsMemoryServices>(),
                     std::make_unique<WindowsInstanceLock>(), std::make_unique<WindowsOsInfo>(),
-                    std::make_unique<WindowsMemoryHolders>()};
+                    std::make_unique<WindowsMemoryHolders>(),
+                    nullptr /* the GUI makes the shortcut: createGlobalShortcut */};
 }
 
 std::unique_ptr<GlobalShortcut> createGlobalShortcut(const ShortcutDesktop&) {
