@@ -29,6 +29,7 @@ namespace tavlin {
 class AboutWindow;
 class LanguageWindow;
 class MainWindow;
+class RunShortcut;
 class TrayMenu;
 
 /// The whole program: owns the application state and every part, wires them together and
@@ -40,9 +41,10 @@ public:
     TavlinApp(Platform platform, MessageBoxes& messages, ProcessControl& process);
     ~TavlinApp() override;
 
-    /// Runs the start-up; returns in a first instance.
+    /// Runs the start-up, then takes the run's shortcut; returns in a first instance.
     void start();
-    /// The close command: takes the icon out of the tray, then ends the process at once.
+    /// The close command: takes the icon out of the tray, gives up the run's shortcut, then ends
+    /// the process at once.
     void closeCommand();
     /// Opens the language chooser (the main window's language button, the first run); an
     /// open chooser only comes to the front.
@@ -87,12 +89,15 @@ public:
     OptimizeEngine& engine() { return *m_engine; }
     OptimizeRequests& requests() { return *m_requests; }
     TrayMenu& trayMenu() { return *m_trayMenu; }
+    RunShortcut& runShortcut() { return *m_runShortcut; }
     /// The open chooser or About window; null when closed.
     LanguageWindow* languageWindow() const;
     AboutWindow* aboutWindow() const;
 
 private:
     void buildMainWindow();
+    /// Where the run's shortcut stands, in the configuration panel.
+    void showShortcutState();
     Startup::Hooks startupHooks();
 
     Platform m_platform;
@@ -116,6 +121,7 @@ private:
     std::unique_ptr<RunCost> m_cost;
     std::unique_ptr<Startup> m_startup;
     std::unique_ptr<TrayMenu> m_trayMenu;
+    std::unique_ptr<RunShortcut> m_runShortcut;
     QPointer<LanguageWindow> m_languageWindow;
     QPointer<AboutWindow> m_aboutWindow;
     QString m_updateFolder;
