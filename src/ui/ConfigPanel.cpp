@@ -85,6 +85,7 @@ ConfigPanel::ConfigPanel(AppState& state, QWidget* parent) : QWidget(parent) {
         namedLabel(QStringLiteral("lblHotkey"), QStringLiteral("Global shortcut for a run:"), this);
     hotkeyCaption->setBuddy(hotkey);
     auto* hotkeyRow = new QHBoxLayout;
+    hotkeyRow->setSpacing(grid->horizontalSpacing());
     hotkeyRow->addWidget(hotkeyCaption);
     hotkeyRow->addWidget(hotkey, 1);
     grid->addLayout(hotkeyRow, 9, 0, 1, 4);
