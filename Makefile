@@ -1,7 +1,7 @@
 # The two set-up commands: `make run` builds and starts Tavlin, `make test` builds and runs
 # every test. Both install the Debian packages they need first.
 
-PACKAGES := cmake ninja-build g++ qt6-base-dev libgtest-dev libbenchmark-dev \
+PACKAGES := cmake ninja-build g++ qt6-base-dev libgtest-dev libbenchmark-dev pkg-config libxcb1-dev \
             xvfb xauth trayer openbox xdotool x11-utils imagemagick desktop-file-utils appstream \
             clang libclang-rt-14-dev \
             weston qt6-wayland dbus-daemon \

@@ -102,6 +102,17 @@ int runCommand(int argc, char* argv[], const tavlin::CommandLine& commandLine) {
     return result.exitStatus;
 }
 
+/// The desktop that Qt's platform plugin found: an X server, or one that Tavlin cannot hold a
+/// shortcut on (Wayland, no display).
+tavlin::ShortcutDesktop shortcutDesktop() {
+    tavlin::ShortcutDesktop desktop;
+#if QT_CONFIG(xcb)
+    if (const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
+        desktop.x11 = x11->connection();
+#endif
+    return desktop;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -140,7 +151,9 @@ int main(int argc, char* argv[]) {
 
     tavlin::QtMessageBoxes messages;
     tavlin::ImmediateExit process;
-    tavlin::TavlinApp tavlin(tavlin::createSystemPlatform(), messages, process);
+    tavlin::Platform platform = tavlin::createSystemPlatform();
+    platform.shortcut = tavlin::createGlobalShortcut(shortcutDesktop());
+    tavlin::TavlinApp tavlin(std::move(platform), messages, process);
     tavlin.start();
     // Only the one running program gets here: a second one ended in start().
     tavlin::CommandServer commands(tavlin::AppChannel::runs(tavlin),

@@ -66,6 +66,7 @@ void Get_Language_Main(LanguageTable& table, CaptionSink& sink) {
     // A missing line is empty here: the table has filled it from the installed languages.
     sink.setCaption(QStringLiteral("lblCaption(9)"), table.lines().value(199));
     sink.setCaption(QStringLiteral("lblHolders"), table.lines().value(210));
+    sink.setCaption(QStringLiteral("lblHotkey"), table.lines().value(228));
 }
 
 void Get_Language_About(LanguageTable& table, CaptionSink& sink) {

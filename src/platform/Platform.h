@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GlobalShortcut.h"
 #include "InstanceLock.h"
 #include "MemoryHolders.h"
 #include "MemoryServices.h"
@@ -19,6 +20,9 @@ struct Platform {
     std::unique_ptr<MemoryHolders> holders;
     /// The out-of-memory guards; null where they are not known.
     std::unique_ptr<OomGuards> guards;
+    /// The shortcut that starts a run from anywhere; null where the desktop offers none. Made
+    /// by the GUI once it is up (createGlobalShortcut), since it needs the display.
+    std::unique_ptr<GlobalShortcut> shortcut;
 };
 
 /// The platform of the system Tavlin was built for (Linux or Windows).

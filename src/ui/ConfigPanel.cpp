@@ -2,9 +2,11 @@
 
 #include "FieldBinding.h"
 #include "NamedControls.h"
+#include "ShortcutEdit.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -76,10 +78,25 @@ ConfigPanel::ConfigPanel(AppState& state, QWidget* parent) : QWidget(parent) {
     kernelReclaim->hide();
 #endif
 
+    // The run's shortcut, and below it why the desktop does not give it, where it does not.
+    auto* hotkey = new ShortcutEdit(this);
+    hotkey->setObjectName(QStringLiteral("txtHotkey"));
+    auto* hotkeyCaption =
+        namedLabel(QStringLiteral("lblHotkey"), QStringLiteral("Global shortcut for a run:"), this);
+    hotkeyCaption->setBuddy(hotkey);
+    auto* hotkeyRow = new QHBoxLayout;
+    hotkeyRow->setSpacing(grid->horizontalSpacing());
+    hotkeyRow->addWidget(hotkeyCaption);
+    hotkeyRow->addWidget(hotkey, 1);
+    grid->addLayout(hotkeyRow, 9, 0, 1, 4);
+    auto* hotkeyState = namedLabel(QStringLiteral("lblHotkeyState"), QString(), this);
+    hotkeyState->setWordWrap(true);
+    grid->addWidget(hotkeyState, 10, 0, 1, 4);
+
     auto* command2 = new QPushButton(QStringLiteral("&Save"), this);
     command2->setObjectName(QStringLiteral("Command2"));
-    grid->setRowStretch(9, 1);
-    grid->addWidget(command2, 10, 0, 1, 4, Qt::AlignRight);
+    grid->setRowStretch(11, 1);
+    grid->addWidget(command2, 12, 0, 1, 4, Qt::AlignRight);
 
     // An edit of the emergency level clears the automatic run, so that a level that is only
     // half typed ("3" on the way to "35") asks for no run; loading a saved level does not.
@@ -93,6 +110,7 @@ ConfigPanel::ConfigPanel(AppState& state, QWidget* parent) : QWidget(parent) {
     bindPreference(*loadInIcon, state, &Preferences::loadInIcon);
     bindPreference(*quiet, state, &Preferences::quietNotifications);
     bindPreference(*kernelReclaim, state, &Preferences::kernelReclaim);
+    bindShortcut(*hotkey, state);
     connect(command2, &QPushButton::clicked, this, &ConfigPanel::saveClicked);
 }
 

@@ -9,7 +9,10 @@ class AppState;
 /// The contents of the configuration panel: the emergency level `txt_Level1` (red picture
 /// `Image4`) and the optimal level `txt_Level3` (green picture `Image6`) in percent, the
 /// automatic run at the emergency level `Check1` with the megabytes it adds (`Text1`), start
-/// with the system `Check2`, start hidden `Check3`, and the save button `Command2`. It shows
+/// with the system `Check2`, start hidden `Check3`, the options of the second options file
+/// (`chkLoadInIcon`, `chkQuiet`, `chkKernelReclaim`, the run's shortcut `txtHotkey` with its
+/// caption `lblHotkey` and the desktop's answer `lblHotkeyState`), and the save button
+/// `Command2`. It shows
 /// and edits the configuration fields of the application state; the save button leaves as a
 /// signal.
 class ConfigPanel : public QWidget {

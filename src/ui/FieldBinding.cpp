@@ -1,5 +1,8 @@
 #include "FieldBinding.h"
 
+#include "PreferencesFile.h"
+#include "ShortcutEdit.h"
+
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
@@ -143,6 +146,23 @@ void bindPreference(QCheckBox& box, AppState& state, bool Preferences::*member) 
         state.setPreferences(preferences);
     });
     QObject::connect(&state, &AppState::preferencesChanged, &box, show);
+    show();
+}
+
+void bindShortcut(ShortcutEdit& edit, AppState& state) {
+    const auto show = [&edit, &state] {
+        edit.showSequence(
+            QKeySequence::fromString(state.preferences().runShortcut, QKeySequence::PortableText));
+    };
+    QObject::connect(&edit, &QKeySequenceEdit::editingFinished, &edit, [&edit, &state, show] {
+        Preferences preferences = state.preferences();
+        preferences.runShortcut =
+            PreferencesFile::shortcutOf(edit.keySequence().toString(QKeySequence::PortableText))
+                .value_or(preferences.runShortcut);
+        state.setPreferences(preferences);
+        show(); // a combination that is no shortcut gives way to the one held
+    });
+    QObject::connect(&state, &AppState::preferencesChanged, &edit, show);
     show();
 }
 

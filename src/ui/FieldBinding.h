@@ -9,6 +9,8 @@ class QLineEdit;
 
 namespace tavlin {
 
+class ShortcutEdit;
+
 /// Ties the fields and check boxes of the main window's panels to the application state, which
 /// holds their one copy: the control shows the state now and after each change, and what the
 /// user types or clicks is written to the state at once.
@@ -28,5 +30,8 @@ void bindNumberField(QLineEdit& edit, int typedLength, AppState& state, AppState
 void bindCheckBox(QCheckBox& box, AppState& state, AppState::Field field);
 /// Shows and sets one flag of the preferences, `member` of Preferences.
 void bindPreference(QCheckBox& box, AppState& state, bool Preferences::*member);
+/// Shows and sets the run's shortcut of the preferences: the shortcut the user ends an edit
+/// with, or none when the field is cleared.
+void bindShortcut(ShortcutEdit& edit, AppState& state);
 
 } // namespace tavlin

@@ -99,8 +99,9 @@ MainWindow::MainWindow(AppState& state, MemorySampler& sampler, LevelWatcher& wa
                             QStringLiteral("Text1"),       QStringLiteral("Check2"),
                             QStringLiteral("Check3"),      QStringLiteral("chkLoadInIcon"),
                             QStringLiteral("chkQuiet"),    QStringLiteral("chkKernelReclaim"),
-                            QStringLiteral("Command2"),    QStringLiteral("lst_Log"),
-                            QStringLiteral("Command4"),    QStringLiteral("Command1")});
+                            QStringLiteral("txtHotkey"),   QStringLiteral("Command2"),
+                            QStringLiteral("lst_Log"),     QStringLiteral("Command4"),
+                            QStringLiteral("Command1")});
     enterPressesFocusedButton(*this);
     nameControlsByCaptions();
 }
@@ -206,6 +207,15 @@ void MainWindow::nameControlsByCaptions() {
             ->setAccessibleName(visibleCaption(check1->text()));
     findChild<QWidget*>(QStringLiteral("lst_Log"))
         ->setAccessibleName(m_frameLog->title().trimmed());
+    // The shortcut field is named by its caption, and so is the editor inside it, which
+    // assistive tools may reach on their own.
+    if (auto* hotkey = findChild<QWidget*>(QStringLiteral("txtHotkey"))) {
+        const QString name =
+            visibleCaption(findChild<QLabel*>(QStringLiteral("lblHotkey"))->text());
+        hotkey->setAccessibleName(name);
+        for (QWidget* editor : hotkey->findChildren<QWidget*>())
+            editor->setAccessibleName(name);
+    }
     // The graph is named by its panel, and tells the latest load in the words of row 0 and
     // the pressure in those of the pressure's row.
     if (auto* graph = m_graphHost->findChild<GraphPanel*>())

@@ -11,6 +11,7 @@
 #include "MainWindow.h"
 #include "OptionsFile.h"
 #include "PressureText.h"
+#include "RunShortcut.h"
 #include "TrayMenu.h"
 #include "WindowDirection.h"
 
@@ -101,6 +102,13 @@ TavlinApp::TavlinApp(Platform platform, MessageBoxes& messages, ProcessControl& 
     });
     connect(m_trayMenu.get(), &TrayMenu::closeRequested, this,
             [this, fromTray] { fromTray([this] { closeCommand(); }); });
+
+    // The shortcut asks for what the tray menu's first quick size asks for.
+    m_runShortcut =
+        std::make_unique<RunShortcut>(m_platform.shortcut.get(), m_state, m_log, m_language);
+    connect(m_runShortcut.get(), &RunShortcut::pressed, this,
+            [this, fromTray] { fromTray([this] { m_requests->trayQuickSize(0); }); });
+    connect(m_runShortcut.get(), &RunShortcut::stateChanged, this, &TavlinApp::showShortcutState);
 }
 
 TavlinApp::~TavlinApp() {
@@ -171,10 +179,13 @@ Startup::Hooks TavlinApp::startupHooks() {
 
 void TavlinApp::start() {
     m_startup->run();
+    // After the options are read, so that the saved combination is the first asked for.
+    m_runShortcut->start();
 }
 
 void TavlinApp::closeCommand() {
     m_tray.RemoveIcon();
+    m_runShortcut->release();
     m_process.endNow();
 }
 
@@ -207,6 +218,7 @@ void TavlinApp::bindMainCaptions() {
     // Kept for a window built later, which then shows the texts of the binding it missed.
     m_mainCaptions = CaptionRecord();
     CaptionBinding::Get_Language_Main(m_language, m_mainCaptions);
+    m_mainCaptions.setCaption(QStringLiteral("lblHotkeyState"), m_runShortcut->stateText());
     MainCaptions sink(m_main.get(), *m_trayMenu);
     m_mainCaptions.replay(sink);
 }
@@ -267,6 +279,13 @@ void TavlinApp::commandLineRun(
         m_mainPort->hideToTray();
         done({m_language.LineText(OptimizeEngine::NothingToFreeLine)}, false);
     });
+}
+
+void TavlinApp::showShortcutState() {
+    const QString text = m_runShortcut->stateText();
+    m_mainCaptions.setCaption(QStringLiteral("lblHotkeyState"), text);
+    if (m_main)
+        m_main->setCaption(QStringLiteral("lblHotkeyState"), text);
 }
 
 void TavlinApp::restoreMainWindow() {

@@ -30,6 +30,7 @@ namespace tavlin {
 class AboutWindow;
 class LanguageWindow;
 class MainWindow;
+class RunShortcut;
 class TrayMenu;
 
 /// The whole program: owns the application state and every part, wires them together and
@@ -41,9 +42,10 @@ public:
     TavlinApp(Platform platform, MessageBoxes& messages, ProcessControl& process);
     ~TavlinApp() override;
 
-    /// Runs the start-up; returns in a first instance.
+    /// Runs the start-up, then takes the run's shortcut; returns in a first instance.
     void start();
-    /// The close command: takes the icon out of the tray, then ends the process at once.
+    /// The close command: takes the icon out of the tray, gives up the run's shortcut, then ends
+    /// the process at once.
     void closeCommand();
     /// Opens the language chooser (the main window's language button, the first run); an
     /// open chooser only comes to the front.
@@ -89,6 +91,7 @@ public:
     OptimizeEngine& engine() { return *m_engine; }
     OptimizeRequests& requests() { return *m_requests; }
     TrayMenu& trayMenu() { return *m_trayMenu; }
+    RunShortcut& runShortcut() { return *m_runShortcut; }
     /// The open chooser or About window; null when closed.
     LanguageWindow* languageWindow() const;
     AboutWindow* aboutWindow() const;
@@ -97,6 +100,8 @@ private:
     void buildMainWindow();
     /// The warning before an out-of-memory guard acts, fed by every sample.
     void watchGuards();
+    /// Where the run's shortcut stands, in the configuration panel.
+    void showShortcutState();
     Startup::Hooks startupHooks();
 
     Platform m_platform;
@@ -121,6 +126,7 @@ private:
     std::unique_ptr<GuardWatch> m_guardWatch;
     std::unique_ptr<Startup> m_startup;
     std::unique_ptr<TrayMenu> m_trayMenu;
+    std::unique_ptr<RunShortcut> m_runShortcut;
     QPointer<LanguageWindow> m_languageWindow;
     QPointer<AboutWindow> m_aboutWindow;
     QString m_updateFolder;

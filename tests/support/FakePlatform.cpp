@@ -139,8 +139,20 @@ FakePlatform::FakePlatform() : journal(std::make_shared<CallJournal>()) {
     os = fakeOs.get();
     holders = fakeHolders.get();
     guards = fakeGuards.get();
-    m_platform = Platform{std::move(fakeMemory), std::move(fakeLock), std::move(fakeOs),
-                          std::move(fakeHolders), std::move(fakeGuards)};
+    auto fakeShortcut = std::make_unique<FakeGlobalShortcut>();
+    shortcut = fakeShortcut.get();
+    m_platform = Platform{std::move(fakeMemory),  std::move(fakeLock),   std::move(fakeOs),
+                          std::move(fakeHolders), std::move(fakeGuards), std::move(fakeShortcut)};
+}
+
+void FakeGlobalShortcut::bind(QKeyCombination key) {
+    m_binds.append(key);
+    setState(isNone(key) ? State::Off : m_answer);
+}
+
+void FakeGlobalShortcut::pressKey() {
+    if (state() == State::Held)
+        press();
 }
 
 HolderList FakeMemoryHolders::largest(std::size_t count) {

@@ -3,6 +3,8 @@
 #include "FakeKernelReclaim.h"
 #include "Platform.h"
 
+#include <QList>
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -147,6 +149,22 @@ private:
     int m_looks = 0;
 };
 
+/// A global shortcut whose desktop answers as a test sets: each bind of a combination ends in
+/// answer() (Held unless set). The binds are recorded, and press() plays the user's key.
+class FakeGlobalShortcut final : public GlobalShortcut {
+public:
+    void setAnswer(State answer) { m_answer = answer; }
+    State answer() const { return m_answer; }
+    void bind(QKeyCombination key) override;
+    /// The user pressed the combination; nothing happens unless it is held.
+    void pressKey();
+    const QList<QKeyCombination>& binds() const { return m_binds; }
+
+private:
+    State m_answer = State::Held;
+    QList<QKeyCombination> m_binds;
+};
+
 /// A whole fake platform whose parts share one journal. The raw pointers stay valid for
 /// as long as the Platform that platform() hands out lives.
 struct FakePlatform {
@@ -157,6 +175,7 @@ struct FakePlatform {
     FakeOsInfo* os;
     FakeMemoryHolders* holders;
     FakeOomGuards* guards; ///< none by default
+    FakeGlobalShortcut* shortcut;
     /// Hands out the owning Platform; call once.
     Platform take();
 

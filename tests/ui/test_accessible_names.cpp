@@ -19,11 +19,14 @@ using namespace tavlin::test;
 
 namespace {
 
+/// The lines the windows read: up to the caption of the shortcut field, line 228.
+constexpr int kWindowLines = 229;
+
 /// A language file whose line n reads "<prefix><n>"; the captions that carry an access key
 /// in every language (the buttons, the size list's label, a check box) have one here too.
 QByteArray prefixedLanguage(const QString& prefix) {
     QByteArray bytes;
-    for (int n = 0; n < kLanguageLines; ++n) {
+    for (int n = 0; n < kWindowLines; ++n) {
         const bool key = n == 38 || n == 39 || n == 46 || n == 50 || n == 51 || n == 36;
         bytes += (key ? QStringLiteral("&") : QString()).toUtf8() + prefix.toUtf8() +
                  QByteArray::number(n) + "\r\n";
@@ -103,6 +106,8 @@ private slots:
                                                << "#47";
         QTest::newRow("start minimised") << "Check3"
                                          << "#48";
+        QTest::newRow("global shortcut, by its caption") << "txtHotkey"
+                                                         << "#228";
         QTest::newRow("Save") << "Command2"
                               << "#51";
         QTest::newRow("log list, by its panel") << "lst_Log"

@@ -54,7 +54,7 @@ struct ProgramOnTheChannel {
         journaling = memory.get();
         app = std::make_unique<TavlinApp>(
             Platform{std::move(memory), std::make_unique<FakeInstanceLock>(),
-                     std::make_unique<FakeOsInfo>(), nullptr, nullptr},
+                     std::make_unique<FakeOsInfo>(), nullptr, nullptr, nullptr},
             messages, process);
         app->startup().ensureMainLoaded();
     }

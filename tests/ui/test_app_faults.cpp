@@ -38,8 +38,12 @@ struct Program {
                   readFile(sourceDir() +
                            QStringLiteral("/tests/fixtures/numbered-language/LANGUAGE.DRV")));
         QDir::setCurrent(dir.path());
-        Platform platform{std::move(memory), std::make_unique<FakeInstanceLock>(),
-                          std::make_unique<FakeOsInfo>(), nullptr, nullptr};
+        Platform platform{std::move(memory),
+                          std::make_unique<FakeInstanceLock>(),
+                          std::make_unique<FakeOsInfo>(),
+                          nullptr,
+                          nullptr,
+                          nullptr};
         app = std::make_unique<TavlinApp>(std::move(platform), messages, process);
         app->startup().ensureMainLoaded();
         // As the start-up does once the options are read: at the emergency level a run is

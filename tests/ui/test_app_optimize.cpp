@@ -153,8 +153,12 @@ private slots:
         QStringList journal;
         auto memory = std::make_unique<JournalingMemory>(fake, journal);
         JournalingMemory& journaling = *memory;
-        Platform platform{std::move(memory), std::make_unique<FakeInstanceLock>(),
-                          std::make_unique<FakeOsInfo>(), nullptr, nullptr};
+        Platform platform{std::move(memory),
+                          std::make_unique<FakeInstanceLock>(),
+                          std::make_unique<FakeOsInfo>(),
+                          nullptr,
+                          nullptr,
+                          nullptr};
         RecordingMessages messages;
         RecordingProcess process;
         TavlinApp app(std::move(platform), messages, process);

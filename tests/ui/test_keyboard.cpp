@@ -117,7 +117,7 @@ private slots:
             << "main config"
             << top + QStringList{"txt_Level1",       "txt_Level3", "Check1",        "Text1",
                                  "Check2",           "Check3",     "chkLoadInIcon", "chkQuiet",
-                                 "chkKernelReclaim", "Command2",   "Command1"};
+                                 "chkKernelReclaim", "txtHotkey",  "Command2",      "Command1"};
         QTest::newRow("main window, log")
             << "main log" << top + QStringList{"lst_Log", "Command4", "Command1"};
         QTest::newRow("About") << "About"

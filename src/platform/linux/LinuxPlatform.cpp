@@ -5,6 +5,7 @@
 #include "LinuxOomGuards.h"
 #include "LinuxOsInfo.h"
 #include "Platform.h"
+#include "X11GlobalShortcut.h"
 
 #ifdef TAVLIN_HAVE_DBUS
 #include "ManagedOomBus.h"
@@ -26,9 +27,18 @@ LinuxOomGuards::UnitSettings unitOomSettings() {
 } // namespace
 
 Platform createSystemPlatform() {
-    return Platform{std::make_unique<LinuxMemoryServices>(), std::make_unique<LinuxInstanceLock>(),
-                    std::make_unique<LinuxOsInfo>(), std::make_unique<LinuxMemoryHolders>(),
-                    std::make_unique<LinuxOomGuards>("/", unitOomSettings())};
+    return Platform{std::make_unique<LinuxMemoryServices>(),
+                    std::make_unique<LinuxInstanceLock>(),
+                    std::make_unique<LinuxOsInfo>(),
+                    std::make_unique<LinuxMemoryHolders>(),
+                    std::make_unique<LinuxOomGuards>("/", unitOomSettings()),
+                    nullptr /* the GUI makes the shortcut: createGlobalShortcut */};
+}
+
+std::unique_ptr<GlobalShortcut> createGlobalShortcut(const ShortcutDesktop& desktop) {
+    if (desktop.x11)
+        return std::make_unique<X11GlobalShortcut>(desktop.x11);
+    return nullptr;
 }
 
 } // namespace tavlin

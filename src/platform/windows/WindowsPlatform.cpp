@@ -1,5 +1,6 @@
 #include "Platform.h"
 
+#include "WindowsGlobalShortcut.h"
 #include "WindowsInstanceLock.h"
 #include "WindowsMemoryHolders.h"
 #include "WindowsMemoryServices.h"
@@ -10,8 +11,15 @@ namespace tavlin {
 
 Platform createSystemPlatform() {
     return Platform{std::make_unique<WindowsMemoryServices>(),
-                    std::make_unique<WindowsInstanceLock>(), std::make_unique<WindowsOsInfo>(),
-                    std::make_unique<WindowsMemoryHolders>(), std::make_unique<WindowsOomGuards>()};
+                    std::make_unique<WindowsInstanceLock>(),
+                    std::make_unique<WindowsOsInfo>(),
+                    std::make_unique<WindowsMemoryHolders>(),
+                    std::make_unique<WindowsOomGuards>(),
+                    nullptr /* the GUI makes the shortcut: createGlobalShortcut */};
+}
+
+std::unique_ptr<GlobalShortcut> createGlobalShortcut(const ShortcutDesktop&) {
+    return std::make_unique<WindowsGlobalShortcut>();
 }
 
 } // namespace tavlin

@@ -56,7 +56,7 @@ class TestCaptionBinding : public QObject {
 private slots:
     void mainWindowStepsInOrder() {
         LanguageTable table;
-        loadNumbered(table, 211);
+        loadNumbered(table, 229);
         RecordingSink sink;
         CaptionBinding::Get_Language_Main(table, sink);
         const QStringList expected =
@@ -90,7 +90,9 @@ private slots:
                 "tooltip CoolButton1=L26 / L27",
                 "tooltip CoolButton3=L53",
             } +
-            kFixedRows + QStringList{"caption lblCaption(9)=L199", "caption lblHolders=L210"};
+            kFixedRows +
+            QStringList{"caption lblCaption(9)=L199", "caption lblHolders=L210",
+                        "caption lblHotkey=L228"};
         QCOMPARE(sink.steps, expected);
         // The binding leaves the selection where its last lookup put it.
         QCOMPARE(table.SelectedIndex(), 53);
@@ -133,7 +135,7 @@ private slots:
         loadNumbered(table, 20);
         RecordingSink sink;
         CaptionBinding::Get_Language_Main(table, sink);
-        QCOMPARE(sink.steps.size(), 33);
+        QCOMPARE(sink.steps.size(), 34);
         for (const QString& step : sink.steps.mid(0, 28)) {
             const QString text = step.mid(step.indexOf(QLatin1Char('=')) + 1);
             if (step.startsWith(QStringLiteral("tooltip CoolButton1=")))
@@ -144,6 +146,7 @@ private slots:
         QCOMPARE(sink.steps.mid(28, 3), kFixedRows);
         QCOMPARE(sink.steps.at(31), QStringLiteral("caption lblCaption(9)="));
         QCOMPARE(sink.steps.at(32), QStringLiteral("caption lblHolders="));
+        QCOMPARE(sink.steps.at(33), QStringLiteral("caption lblHotkey="));
     }
 
     void emptyTableStillSetsFixedCaptions() {

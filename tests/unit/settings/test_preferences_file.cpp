@@ -1,3 +1,4 @@
+#include "IniText.h"
 #include "PreferencesFile.h"
 #include "TestSupport.h"
 
@@ -191,6 +192,58 @@ private slots:
         QVERIFY(text.contains("[Optimisation]"));
         QVERIFY(text.contains(preferences.kernelReclaim ? "KernelReclaim=true"
                                                         : "KernelReclaim=false"));
+    }
+
+    // The run's shortcut: read as the last value that is one key chord (empty: none), the
+    // default otherwise. A save of the shortcut read keeps its lines as they were, damaged ones
+    // too; a save of another writes every line of the key.
+    void shortcut_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("shortcut");
+        QTest::newRow("no key: the default")
+            << QByteArray("[Tray]\nShowLoad=true\n") << QStringLiteral("Ctrl+Alt+M");
+        QTest::newRow("empty: none") << QByteArray("[Hotkey]\nRun=\n") << QString();
+        QTest::newRow("a chord") << QByteArray("[Hotkey]\r\nRun=Ctrl+Shift+F12\r\n")
+                                 << QStringLiteral("Ctrl+Shift+F12");
+        QTest::newRow("case and spaces as typed by hand")
+            << QByteArray("[hotkey]\nrun = ctrl+alt+k\n") << QStringLiteral("Ctrl+Alt+K");
+        QTest::newRow("words that name no key")
+            << QByteArray("[Hotkey]\nRun=Hyper+Banana\n") << QStringLiteral("Ctrl+Alt+M");
+        QTest::newRow("two chords")
+            << QByteArray("[Hotkey]\nRun=Ctrl+A, Ctrl+B\n") << QStringLiteral("Ctrl+Alt+M");
+        QTest::newRow("a modifier alone")
+            << QByteArray("[Hotkey]\nRun=Ctrl\n") << QStringLiteral("Ctrl+Alt+M");
+        QTest::newRow("the last shortcut among garbage counts")
+            << QByteArray("[Hotkey]\nRun=Alt+F3\nRun=Ctrl+Alt+J\nRun=%%%\n")
+            << QStringLiteral("Ctrl+Alt+J");
+        QTest::newRow("under another group it is not the shortcut")
+            << QByteArray("[Tray]\nRun=Alt+F3\n") << QStringLiteral("Ctrl+Alt+M");
+    }
+
+    void shortcut() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, shortcut);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("PREFERENCES.INI");
+        QVERIFY(writeFile(path, bytes));
+        Preferences preferences = PreferencesFile::read(path);
+        QCOMPARE(preferences.runShortcut, shortcut);
+
+        const QList<QByteArray> lines = IniText(bytes).values("Hotkey", "Run");
+        QVERIFY(PreferencesFile::write(path, preferences));
+        QCOMPARE(IniText(readFile(path)).values("Hotkey", "Run"), lines);
+
+        for (const QString& other : {QStringLiteral("Meta+F5"), QString()}) {
+            if (other == shortcut)
+                continue;
+            preferences.runShortcut = other;
+            QVERIFY(PreferencesFile::write(path, preferences));
+            const QList<QByteArray> written = IniText(readFile(path)).values("Hotkey", "Run");
+            QVERIFY(!written.isEmpty());
+            for (const QByteArray& line : written)
+                QCOMPARE(line, other.toUtf8());
+            QCOMPARE(PreferencesFile::read(path), preferences);
+        }
     }
 
     void writeKeepsKeysOfAnotherVersion() {
