@@ -37,11 +37,16 @@ CommandLine CommandLine::read(const QStringList& arguments) {
         QStringLiteral("cost"),
         QStringLiteral("With --free: wait a minute after a completed run, and tell what came "
                        "back from swap and disk in that minute."));
+    const QCommandLineOption json(
+        QStringLiteral("json"),
+        QStringLiteral("With --status: print the figures as one JSON object on one line, with "
+                       "keys in English and sizes in bytes (see tavlin(1))."));
     parser.addOption(help);
     parser.addOption(version);
     parser.addOption(free);
     parser.addOption(cost);
     parser.addOption(status);
+    parser.addOption(json);
     parser.addPositionalArgument(QStringLiteral("MB"),
                                  QStringLiteral("With --free: the megabytes to free."),
                                  QStringLiteral("[MB]"));
@@ -59,6 +64,9 @@ CommandLine CommandLine::read(const QStringList& arguments) {
         return refuse(QStringLiteral("--free and --status cannot be given together."));
     if (parser.isSet(cost) && !parser.isSet(free) && !parser.isSet(help) && !parser.isSet(version))
         return refuse(QStringLiteral("--cost goes with --free."));
+    if (parser.isSet(json) && !parser.isSet(status) && !parser.isSet(help) &&
+        !parser.isSet(version))
+        return refuse(QStringLiteral("--json goes with --status."));
     const bool takesSize = parser.isSet(free) && !parser.isSet(help) && !parser.isSet(version);
     if (positional.size() > (takesSize ? 1 : 0))
         return refuse(QStringLiteral("unexpected argument '") + positional.at(takesSize ? 1 : 0) +
@@ -82,7 +90,7 @@ CommandLine CommandLine::read(const QStringList& arguments) {
                                          QString::fromLatin1(kProgramVersionText) +
                                          QLatin1Char('\n')};
     if (parser.isSet(status))
-        return {Action::Status, {}};
+        return {Action::Status, {}, std::nullopt, false, parser.isSet(json)};
     if (parser.isSet(free)) {
         if (positional.isEmpty())
             return {Action::Free, {}, std::nullopt, parser.isSet(cost)};

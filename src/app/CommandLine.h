@@ -10,7 +10,7 @@ namespace tavlin {
 
 /// Tavlin's command line: `--help` (`-h`), `--version` (`-v`), `--free [MB]` (one run of MB
 /// megabytes more than is available, or of the emergency size without MB) and `--status`
-/// (the memory figures); anything else is refused.
+/// (the memory figures, as text or with `--json` as one JSON object); anything else is refused.
 /// Qt's own options (`-platform`, `-style` ...) are not Tavlin's: QGuiApplication takes them
 /// out of the arguments, so the arguments read here must be what it left.
 class CommandLine {
@@ -37,6 +37,8 @@ public:
     std::optional<int> freeMB() const { return m_freeMB; }
     /// For Free: wait a minute after a completed run and tell what it cost (`--cost`).
     bool cost() const { return m_cost; }
+    /// For Status: the figures as one JSON object for scripts (`--json`), not as text.
+    bool json() const { return m_json; }
     /// UsageError for a refused command line, otherwise 0.
     int exitStatus() const { return m_action == Action::Refuse ? UsageError : 0; }
 
@@ -51,13 +53,14 @@ public:
 
 private:
     CommandLine(Action action, QString text, std::optional<int> freeMB = std::nullopt,
-                bool cost = false)
-        : m_action(action), m_text(std::move(text)), m_freeMB(freeMB), m_cost(cost) {}
+                bool cost = false, bool json = false)
+        : m_action(action), m_text(std::move(text)), m_freeMB(freeMB), m_cost(cost), m_json(json) {}
 
     Action m_action;
     QString m_text;
     std::optional<int> m_freeMB;
     bool m_cost = false;
+    bool m_json = false;
 };
 
 } // namespace tavlin

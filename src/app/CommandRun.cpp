@@ -16,6 +16,7 @@
 #include "PressureText.h"
 #include "RunCost.h"
 #include "RunPanel.h"
+#include "StatusJson.h"
 
 #include <QEventLoop>
 #include <QLocale>
@@ -50,6 +51,12 @@ struct Parts {
     }
 };
 
+/// The level of the sample, against the user's two levels, as the tray icon judges it.
+AppState::Level levelNow(const Parts& parts) {
+    const int freePercent = 100 - static_cast<int>(parts.sampler.status().dwMemoryLoad);
+    return LevelWatcher::levelOf(parts.state, freePercent);
+}
+
 } // namespace
 
 QStringList status(MemoryServices& memory, MemoryHolders* holders, const QString& dir) {
@@ -58,7 +65,7 @@ QStringList status(MemoryServices& memory, MemoryHolders* holders, const QString
         return parts.language.LineText(caption) + QLatin1Char(' ') + value;
     };
     const int freePercent = 100 - static_cast<int>(parts.sampler.status().dwMemoryLoad);
-    const AppState::Level at = LevelWatcher::levelOf(parts.state, freePercent);
+    const AppState::Level at = levelNow(parts);
     const int level = at == AppState::Emergency ? EmergencyWord
                       : at == AppState::Optimal ? OptimalWord
                                                 : BetweenWord;
@@ -81,6 +88,13 @@ QStringList status(MemoryServices& memory, MemoryHolders* holders, const QString
                          HolderText::size(holder, parts.language));
     }
     return lines;
+}
+
+QString statusJson(MemoryServices& memory, MemoryHolders* holders, const QString& dir) {
+    Parts parts(memory, dir);
+    const HolderList list = holders ? holders->largest(HolderWatch::ListSize) : HolderList{};
+    return StatusJson::text(StatusJson::object(parts.sampler.status(), levelNow(parts),
+                                               holders ? &list.largest : nullptr));
 }
 
 CommandResult freeMemory(MemoryServices& memory, const QString& dir, const FreeRequest& request) {

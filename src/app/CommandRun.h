@@ -38,6 +38,9 @@ inline constexpr int Refused = 1;
 /// level ("Level: optimal"), and where `holders` gives a list the largest holders of memory
 /// under line 210, one a row ("  firefox: 3,210 MB").
 QStringList status(MemoryServices& memory, MemoryHolders* holders, const QString& dir);
+/// `tavlin --status --json`: the same figures, level and holders as one line of JSON
+/// (StatusJson), without a line end.
+QString statusJson(MemoryServices& memory, MemoryHolders* holders, const QString& dir);
 /// `tavlin --free [MB]` when no Tavlin runs: one run, `mb` megabytes more than is available
 /// or the emergency size (Text1) without it; the lines are the run's log entries. With
 /// `cost`, a completed run's cost follows a minute later (RunCost).

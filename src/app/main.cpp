@@ -89,7 +89,11 @@ int runCommand(int argc, char* argv[], const tavlin::CommandLine& commandLine) {
     const tavlin::CommandRun::FreeRequest request{commandLine.freeMB(), commandLine.cost()};
     tavlin::CommandResult result;
     if (commandLine.action() == tavlin::CommandLine::Action::Status) {
-        result.lines = tavlin::CommandRun::status(*platform.memory, platform.holders.get(), dir);
+        result.lines =
+            commandLine.json()
+                ? QStringList{tavlin::CommandRun::statusJson(*platform.memory,
+                                                             platform.holders.get(), dir)}
+                : tavlin::CommandRun::status(*platform.memory, platform.holders.get(), dir);
     } else if (const auto answer = tavlin::CommandChannel::askRunning(request)) {
         result = *answer;
     } else {

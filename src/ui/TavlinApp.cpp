@@ -62,6 +62,19 @@ TavlinApp::TavlinApp(Platform platform, MessageBoxes& messages, ProcessControl& 
     m_notifier->setLargestHolder([this] { return m_holders.largestNow(); });
     // A minute after each completed run, what came back of what it pushed out.
     m_cost = std::make_unique<RunCost>(*m_engine, *m_platform.memory, m_log, m_language);
+    // From the run's start until its end the icon says that Tavlin is working; then the level's
+    // picture and tooltip come back as the run's closing sample left them. The busy picture is
+    // in the tray before the run's work takes the machine's memory, and the GUI thread with it:
+    // painted at once on an XEmbed tray, sent over D-Bus at once to a StatusNotifierItem host.
+    connect(m_engine.get(), &OptimizeEngine::phaseChanged, this,
+            [this](OptimizeEngine::Phase phase) {
+                if (phase == OptimizeEngine::Phase::Freeing) {
+                    m_tray.setBusy(true, m_language.LineText(TrayIcon::BusyLine));
+                    TrayIcon::paintNow();
+                } else if (phase == OptimizeEngine::Phase::Idle) {
+                    m_tray.setBusy(false);
+                }
+            });
     // Connected after the notifier, which judges the run by the wait before it.
     connect(m_engine.get(), &OptimizeEngine::runEnded, this, [this] {
         const OptimizeEngine::Record& run = m_engine->lastRun();

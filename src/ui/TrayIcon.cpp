@@ -4,6 +4,9 @@
 #include "TrayPictures.h"
 #include "Version.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+
 #ifdef TAVLIN_HAVE_DBUS
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -16,9 +19,10 @@ namespace tavlin {
 TrayIcon::TrayIcon(QObject* parent)
     : QObject(parent), m_statusNotifier(statusNotifierHostRegistered()) {
     setToolTip(QString::fromLatin1(kProgramTitle));
-    m_icon.setIcon(QIcon(QStringLiteral(":/assets/tavlin-32.png")));
+    m_icon.setIcon(programPicture());
     for (const TrayPicture picture : {TrayPicture::Red, TrayPicture::Yellow, TrayPicture::Green})
         m_pictures.at(static_cast<std::size_t>(picture)) = pictureIcon(picture);
+    m_busyPictures = {TrayPictures::busyIcon(false), TrayPictures::busyIcon(true)};
     m_retry.setInterval(RetryIntervalMs);
     connect(&m_retry, &QTimer::timeout, this, &TrayIcon::retryShow);
     connect(&m_icon, &QSystemTrayIcon::activated, this, &TrayIcon::iconActivated);
@@ -72,6 +76,10 @@ void TrayIcon::iconActivated(QSystemTrayIcon::ActivationReason reason) {
         emit viewRequested();
 }
 
+QIcon TrayIcon::programPicture() {
+    return QIcon(QStringLiteral(":/assets/tavlin-32.png"));
+}
+
 QIcon TrayIcon::pictureIcon(TrayPicture picture) {
     return TrayPictures::icon(picture, std::nullopt);
 }
@@ -90,17 +98,41 @@ void TrayIcon::setLoad(std::optional<int> load) {
     showPicture();
 }
 
+void TrayIcon::setBusy(bool busy, const QString& toolTip) {
+    m_busy = busy;
+    showPicture();
+    showToolTip(m_busy ? toolTip : m_toolTip);
+}
+
+void TrayIcon::paintNow() {
+    // A new picture leaves a repaint request in the queue of the icon's window. Delivering the
+    // requests that wait, and nothing else, paints it (and any other window that waits to be
+    // painted) without running an event loop.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+}
+
 void TrayIcon::showPicture() {
-    // Before the first level the icon keeps the program's picture.
-    if (!m_level)
+    if (!m_busy && !m_level) {
+        // Before the first level the icon keeps the program's picture, and gets it back after
+        // a run that came before the first level.
+        if (m_shown)
+            m_icon.setIcon(programPicture());
+        m_shown.reset();
         return;
-    const std::pair<TrayPicture, std::optional<int>> picture{*m_level, m_load};
+    }
+    // While busy the load's figure does not change the picture, only whether it is shown.
+    const Shown picture =
+        m_busy ? Shown{true, std::nullopt, m_load ? std::optional<int>(0) : std::nullopt}
+               : Shown{false, m_level, m_load};
     // Setting the picture the icon already shows would only repaint it in the tray.
     if (m_shown == picture)
         return;
     m_shown = picture;
-    m_icon.setIcon(m_load ? TrayPictures::icon(*m_level, m_load)
-                          : m_pictures.at(static_cast<std::size_t>(*m_level)));
+    if (m_busy)
+        m_icon.setIcon(m_busyPictures.at(m_load ? 1 : 0));
+    else
+        m_icon.setIcon(m_load ? TrayPictures::icon(*m_level, m_load)
+                              : m_pictures.at(static_cast<std::size_t>(*m_level)));
 }
 
 void TrayIcon::ShowIcon() {
@@ -126,6 +158,12 @@ void TrayIcon::RemoveIcon() {
 }
 
 void TrayIcon::setToolTip(const QString& text) {
+    m_toolTip = text;
+    if (!m_busy)
+        showToolTip(text);
+}
+
+void TrayIcon::showToolTip(const QString& text) {
     m_icon.setToolTip(toolTipFor(text, m_statusNotifier));
 }
 

@@ -9,7 +9,6 @@
 
 #include <array>
 #include <optional>
-#include <utility>
 
 class QMenu;
 
@@ -37,6 +36,17 @@ public:
     /// The memory load written on the level's picture, in whole percent; empty for the plain
     /// pictures. The picture is drawn again only when the load or the level changed.
     void setLoad(std::optional<int> load);
+    /// Line of the tooltip while a run frees memory: "Freeing memory…".
+    static constexpr int BusyLine = 231;
+    /// While `busy`, the icon shows the busy picture (TrayPictures::drawBusy) and the tooltip
+    /// `toolTip`, whatever the level, the load and the level's tooltip do meanwhile; they are
+    /// kept, and shown again, as they stand then, once the icon is no longer busy.
+    void setBusy(bool busy, const QString& toolTip = {});
+    bool busy() const { return m_busy; }
+    /// Paints the picture just set at once, before the caller goes on with long work. An
+    /// XEmbed icon is a window of this program, repainted from the event loop; a
+    /// StatusNotifierItem host has been told over D-Bus already when the picture was set.
+    static void paintNow();
     void ShowIcon() override;
     void RemoveIcon() override;
     /// A notification from the icon: on a StatusNotifierItem desktop and on Windows the
@@ -45,6 +55,7 @@ public:
     static constexpr int NotificationMs = 10000;
 
     /// The tooltip: `text` as it stands, never read as markup (a language line may hold "<").
+    /// While busy it is kept for afterwards.
     void setToolTip(const QString& text);
     /// What the icon holds for the plain `text`: the text itself where the tray shows it as
     /// plain text (a StatusNotifierItem's title, Windows), else plainToolTip(text) for Qt's own
@@ -75,6 +86,8 @@ public:
 
     /// The picture a level shows, in every size a tray asks for.
     static QIcon pictureIcon(TrayPicture picture);
+    /// The program's own picture, shown before the first level.
+    static QIcon programPicture();
     QSystemTrayIcon& icon() { return m_icon; }
     bool waitingForTray() const { return m_retry.isActive(); }
 
@@ -86,6 +99,7 @@ private:
     void retryShow();
     void iconActivated(QSystemTrayIcon::ActivationReason reason);
     void showPicture();
+    void showToolTip(const QString& text);
 
     /// Probed before m_icon is made, so that it answers for the same moment as Qt's choice.
     bool m_statusNotifier;
@@ -95,10 +109,21 @@ private:
     bool m_wanted = false;
     /// The level pictures, drawn once: the watcher sets one on every evaluation.
     std::array<QIcon, 3> m_pictures;
+    /// The busy picture without and with the load shown, drawn once.
+    std::array<QIcon, 2> m_busyPictures;
     std::optional<TrayPicture> m_level;
     std::optional<int> m_load;
-    /// What the icon shows now, so that an unchanged sample draws nothing.
-    std::optional<std::pair<TrayPicture, std::optional<int>>> m_shown;
+    bool m_busy = false;
+    QString m_toolTip; ///< the level's tooltip, shown whenever the icon is not busy
+    /// What the icon shows now, so that an unchanged sample draws nothing: the level and the
+    /// load, or while busy no level and a load of 0 where the load is shown.
+    struct Shown {
+        bool busy = false;
+        std::optional<TrayPicture> level;
+        std::optional<int> load;
+        friend bool operator==(const Shown&, const Shown&) = default;
+    };
+    std::optional<Shown> m_shown;
 };
 
 } // namespace tavlin

@@ -40,6 +40,7 @@ case_ "an argument that is no option" 2 "" "^tavlin: unexpected argument 'now'\.
 case_ "--free with a size that is no number" 2 "" "^tavlin: 'abc' is no size in MB" --free abc
 case_ "--free with a negative size" 2 "" "^tavlin: Unknown option '5'\.$" --free -5
 case_ "--free with two sizes" 2 "" "^tavlin: unexpected argument '2'\.$" --free 1 2
+case_ "--json without --status" 2 "" "^tavlin: --json goes with --status\.$" --free --json
 
 # The commands that read the memory, in a data folder with the English texts and no Tavlin
 # running: they need no display either.
@@ -72,4 +73,24 @@ fi
 load=$(sed -n 's/^Memory load: \([0-9]*\) %$/\1/p' "$WORK/out")
 free=$(sed -n 's/^Available memory: \([0-9]*\) %$/\1/p' "$WORK/out")
 [ $((load + free)) = 100 ] || fail "--status: a load of $load % and $free % free"
+
+# The same figures for scripts: one line of JSON, whose keys hold the machine's figures.
+in_data "--status --json" 0 '^\{.*\}$' "*" --status --json
+[ "$(wc -l <"$WORK/out")" = 1 ] || fail "--status --json printed more than one line: $(cat "$WORK/out")"
+pressure=no
+! head -c1 /proc/pressure/memory >/dev/null 2>&1 || pressure=yes
+/usr/bin/python3 - "$WORK/out" "$total" "$pressure" <<'PY' || fail "--status --json: $(cat "$WORK/out")"
+import json, sys
+status = json.load(open(sys.argv[1]))
+total, pressure = int(sys.argv[2]), sys.argv[3] == "yes"
+for key in ("total_physical_bytes", "available_physical_bytes", "commit_limit_bytes",
+            "available_commit_bytes", "load_percent", "free_percent"):
+    assert isinstance(status[key], int) and status[key] >= 0, key
+assert 0 < status["total_physical_bytes"] <= total
+assert status["available_physical_bytes"] <= status["total_physical_bytes"]
+assert status["load_percent"] + status["free_percent"] == 100
+assert status["level"] in ("emergency", "between", "optimal"), status["level"]
+assert ("pressure_percent" in status) == pressure
+assert all(set(holder) == {"name", "bytes"} for holder in status.get("largest", []))
+PY
 pass

@@ -2,8 +2,9 @@
 # Runs that complete, as a person sees them, on a machine with a swap file and a memory cgroup
 # in which a busy program holds most of the memory: a run typed into the size field and a run
 # from the tray's quick sizes. During a run the window shows its figures and an advancing
-# progress bar, draws again what is uncovered and answers the window manager's pings; the
-# busy program's pages go to swap and nothing is killed; the log holds each run's entries;
+# progress bar, draws again what is uncovered and answers the window manager's pings, and the
+# tray icon shows the busy picture until the run has ended; the busy program's pages go to
+# swap and nothing is killed; the log holds each run's entries;
 # after the tray run one double-click on the tray icon shows the window; `tavlin --free` hands
 # its run to the running program and prints the run's log entries.
 source "$(dirname "$0")/lib.sh"
@@ -40,6 +41,21 @@ shows_text() {
     read -r mean spread <<<"$(brightness "$1")"
     awk -v m="$mean" -v s="$spread" 'BEGIN { exit !(m > 0.6 && s > 0.05) }'
 }
+# Pixels of a picture near the blue of the tray's busy picture.
+busy_blue() {
+    convert "$1" -alpha off -fuzz 12% -fill black +opaque '#356AC4' -fill white -opaque '#356AC4' \
+        -format '%[fx:round(mean*w*h)]' info:
+}
+# The tray icon as the level shows it, before any run.
+read -r tx ty tw th <<<"$(tray_icon_box)"
+crop tray-before "$tx" "$ty" "$tw" "$th"
+blue_before=$(busy_blue "$SHOTS/$E2E_NAME-tray-before.png")
+# The tray icon shows its level again: no more of the busy blue than before the run.
+tray_not_busy() {
+    crop tray-after "$tx" "$ty" "$tw" "$th"
+    [ "$(busy_blue "$SHOTS/$E2E_NAME-tray-after.png")" -le "$blue_before" ]
+}
+
 # The figure rows: the extents of the first label that shows a figure in bytes.
 figures_box() {
     controls | awk -F'|' '$1 == "label" && $2 ~ / Bytes$/ { print $6, $7, $8, $9; exit }'
@@ -66,6 +82,11 @@ read -r v1 max bx by bw bh <<<"$(run_progress)"
 [ "$(oom_score)" = 1000 ] || fail "the run's block does not make Tavlin the kernel's first choice ($(oom_score))"
 shot mid-run-1
 crop bar-1 "$bx" "$by" "$bw" "$bh"
+# The tray icon says that Tavlin is working: an eighth of it at least in the busy blue.
+crop tray-mid-run "$tx" "$ty" "$tw" "$th"
+blue_mid_run=$(busy_blue "$SHOTS/$E2E_NAME-tray-mid-run.png")
+[ "$blue_mid_run" -ge $((blue_before + tw * th / 8)) ] ||
+    fail "the tray icon does not show the run ($blue_mid_run busy pixels, $blue_before before)"
 read -r gx gy gw gh <<<"$(figures_box)"
 crop figures-mid-run "$gx" "$gy" "$gw" "$gh"
 shows_text "$SHOTS/$E2E_NAME-figures-mid-run.png" || fail "the figures are not on screen during the run"
@@ -92,6 +113,7 @@ changed=$(compare -metric AE "$SHOTS/$E2E_NAME-bar-1.png" "$SHOTS/$E2E_NAME-bar-
 
 wait_until 240 bash -c '[ "$(run_progress | cut -d" " -f1)" = 0 ]' || fail "the run did not end"
 awk -v from="$go_pressed" -v to="$(date +%s.%N)" 'BEGIN { printf "the run of 2500 MB took about %.1f s\n", to - from }'
+wait_until 5 tray_not_busy || fail "the tray icon still shows the run after its end"
 wait_until 10 bash -c '[ "$(size_field)" = 25009 ]' ||
     fail "the key typed during the run was not handled after it (the field shows $(size_field))"
 shot after-run

@@ -133,18 +133,20 @@ tray_icons() {
 }
 tray_icons_are() { [ "$(tray_icons)" = "$1" ]; }
 
-# Screen position of the centre of Tavlin's first tray icon.
-tray_icon_centre() {
-    local panel line
+# Screen box of Tavlin's first tray icon: "x y w h".
+tray_icon_box() {
+    local panel line size abs
     panel=$(tray_panel)
     line=$(xwininfo -tree -id "$panel" | grep -F "$TRAY_ICON_CLASS" | head -1)
-    local size abs
     size=$(echo "$line" | grep -Eo '[0-9]+x[0-9]+\+' | head -1 | tr -d '+')
     abs=$(echo "$line" | grep -Eo '\+-?[0-9]+\+-?[0-9]+$')
-    local w=${size%x*} h=${size#*x}
-    local x y
-    x=$(echo "$abs" | cut -d+ -f2)
-    y=$(echo "$abs" | cut -d+ -f3)
+    echo "$(echo "$abs" | cut -d+ -f2) $(echo "$abs" | cut -d+ -f3) ${size%x*} ${size#*x}"
+}
+
+# Screen position of the centre of Tavlin's first tray icon.
+tray_icon_centre() {
+    local x y w h
+    read -r x y w h <<<"$(tray_icon_box)"
     echo "$((x + w / 2)) $((y + h / 2))"
 }
 

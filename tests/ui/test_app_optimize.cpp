@@ -1,4 +1,5 @@
 #include "AppFixture.h"
+#include "CaptionText.h"
 #include "FakePlatform.h"
 #include "MainWindow.h"
 #include "RecordingPorts.h"
@@ -6,6 +7,7 @@
 #include "TavlinApp.h"
 #include "TestSupport.h"
 #include "TrayMenu.h"
+#include "TrayPictures.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -21,6 +23,8 @@
 
 using namespace tavlin;
 using namespace tavlin::test;
+
+Q_DECLARE_METATYPE(tavlin::TrayPicture)
 
 namespace {
 
@@ -200,6 +204,138 @@ private slots:
         QCOMPARE(app.state().TrayOptimize, QStringLiteral("0"));
 
         QDir::setCurrent(previous);
+    }
+
+    void trayShowsTheRunWhileItLasts_data() {
+        QTest::addColumn<QString>("txtMB");
+        QTest::addColumn<bool>("loadShown");
+        QTest::addColumn<qint64>("loadAfter");
+        QTest::addColumn<int>("end");
+        QTest::addColumn<TrayPicture>("levelAfter");
+        // At 57 % load the level lies between the start values' levels; at 20 % it is optimal.
+        const int completed = int(OptimizeEngine::End::Completed);
+        QTest::newRow("completed, level kept")
+            << "200" << false << qint64(57) << completed << TrayPicture::Yellow;
+        QTest::newRow("completed, level changed during the run")
+            << "200" << false << qint64(20) << completed << TrayPicture::Green;
+        QTest::newRow("completed, load shown in the icon")
+            << "200" << true << qint64(20) << completed << TrayPicture::Green;
+        // Not larger than the 100 MB available: refused before any work.
+        QTest::newRow("refused") << "50" << false << qint64(57) << int(OptimizeEngine::End::Refused)
+                                 << TrayPicture::Yellow;
+        QTest::newRow("failed: no size") << "many" << true << qint64(57)
+                                         << int(OptimizeEngine::End::Failed) << TrayPicture::Yellow;
+    }
+    void trayShowsTheRunWhileItLasts() {
+        // From its start to its end, from the work on its thread to the closing sample, the run
+        // shows in the tray; afterwards the level's picture and tooltip are back, as the last
+        // sample left them.
+        QFETCH(QString, txtMB);
+        QFETCH(bool, loadShown);
+        QFETCH(qint64, loadAfter);
+        QFETCH(int, end);
+        QFETCH(TrayPicture, levelAfter);
+        QTemporaryDir dir;
+        QVERIFY(
+            writeFile(dir.filePath(QStringLiteral("LANGUAGE.DRV")),
+                      readFile(sourceDir() +
+                               QStringLiteral("/tests/fixtures/numbered-language/LANGUAGE.DRV"))));
+        const QString previous = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir.path()));
+        FakeMemoryServices fake;
+        fake.setBacked(false);
+        MemoryStatus status;
+        status.dwMemoryLoad = 57;
+        status.dwTotalPhys = 1024 * MB;
+        status.dwAvailPhys = 100 * MB;
+        status.memoryPressure = 5;
+        fake.setStatus(status);
+        QStringList journal;
+        auto memory = std::make_unique<JournalingMemory>(fake, journal);
+        JournalingMemory& journaling = *memory;
+        Platform platform{std::move(memory), std::make_unique<FakeInstanceLock>(),
+                          std::make_unique<FakeOsInfo>(), nullptr};
+        RecordingMessages messages;
+        RecordingProcess process;
+        TavlinApp app(std::move(platform), messages, process);
+        app.startup().ensureMainLoaded();
+        QDir::setCurrent(previous);
+        Preferences preferences = app.state().preferences();
+        preferences.loadInIcon = loadShown;
+        app.state().setPreferences(preferences);
+
+        constexpr int pixels = 24;
+        const auto shown = [&app] {
+            return app.tray()
+                .icon()
+                .icon()
+                .pixmap(QSize(pixels, pixels))
+                .toImage()
+                .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        };
+        const auto level = [](TrayPicture picture, std::optional<int> load) {
+            return TrayPictures::draw(picture, load, pixels)
+                .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        };
+        const auto loadIn = [loadShown](qint64 load) {
+            return loadShown ? std::optional<int>(int(load)) : std::nullopt;
+        };
+        QCOMPARE(shown(), level(TrayPicture::Yellow, loadIn(57)));
+        const QString tipBefore = toolTipShownText(app.tray().icon().toolTip());
+        QVERIFY2(tipBefore.contains(QLatin1String("L199 5.00 %")), qPrintable(tipBefore));
+
+        // What the tray shows while the run lasts: looked at from the GUI thread while the work
+        // writes the block (the work waits meanwhile), and when the run reports.
+        struct Look {
+            QImage picture;
+            QString tip;
+        };
+        QList<Look> looks;
+        const auto look = [&] {
+            looks.append({shown(), toolTipShownText(app.tray().icon().toolTip())});
+        };
+        std::atomic<bool> looked{false};
+        journaling.onCall = [&](const QString& call) {
+            if (call != QLatin1String("Commit") || looked.load())
+                return;
+            QMetaObject::invokeMethod(
+                &app,
+                [&] {
+                    look();
+                    // The closing sample finds other figures.
+                    MemoryStatus after = status;
+                    after.dwMemoryLoad = loadAfter;
+                    after.memoryPressure = 12.5;
+                    fake.setStatus(after);
+                    looked = true;
+                },
+                Qt::QueuedConnection);
+            for (int i = 0; i < 500 && !looked.load(); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        };
+        connect(&app.engine(), &OptimizeEngine::phaseChanged, this,
+                [&](OptimizeEngine::Phase phase) {
+                    if (phase == OptimizeEngine::Phase::Reporting)
+                        look();
+                });
+
+        app.state().setTxtMB(txtMB);
+        app.requests().cbFree_Click();
+        QCOMPARE(int(finishRun(app.engine())), end);
+
+        QCOMPARE(looked.load(), end == int(OptimizeEngine::End::Completed));
+        QCOMPARE(looks.size(), looked.load() ? 2 : 1);
+        for (const Look& during : looks) {
+            QCOMPARE(during.picture, TrayPictures::drawBusy(loadShown, pixels)
+                                         .convertToFormat(QImage::Format_ARGB32_Premultiplied));
+            QCOMPARE(during.tip, QStringLiteral("L231"));
+        }
+        QCOMPARE(shown(), level(levelAfter, loadIn(loadAfter)));
+        const QString tipAfter = toolTipShownText(app.tray().icon().toolTip());
+        if (looked.load())
+            QVERIFY2(tipAfter.contains(QLatin1String("L199 12.50 %")), qPrintable(tipAfter));
+        else
+            QCOMPARE(tipAfter, tipBefore);
     }
 
     void sizeListShowsTheSelectedEntry_data() {

@@ -1,6 +1,7 @@
 #include "CaptionText.h"
 #include "TestSupport.h"
 #include "TrayIcon.h"
+#include "TrayPictures.h"
 
 #include <QImage>
 #include <QSignalSpy>
@@ -11,11 +12,21 @@ using namespace tavlin;
 using namespace tavlin::test;
 
 Q_DECLARE_METATYPE(tavlin::TrayPicture)
+Q_DECLARE_METATYPE(std::optional<int>)
 
 namespace {
 /// Pixels compared as the screen gets them: premultiplied alpha, in which every fully
 /// transparent pixel is the same.
 constexpr QImage::Format kFormat = QImage::Format_ARGB32_Premultiplied;
+
+/// The icon's picture at `pixels`, as a tray of that size gets it.
+QImage shown(TrayIcon& tray, int pixels) {
+    return tray.icon().icon().pixmap(QSize(pixels, pixels)).toImage().convertToFormat(kFormat);
+}
+
+QImage drawn(const QImage& picture) {
+    return picture.convertToFormat(kFormat);
+}
 } // namespace
 
 class TestTrayIcon : public QObject {
@@ -76,6 +87,68 @@ private slots:
         const QImage shown =
             tray.icon().icon().pixmap(expected.size()).toImage().convertToFormat(kFormat);
         QCOMPARE(shown, expected);
+    }
+
+    void busyUntilTheRunEnds_data() {
+        QTest::addColumn<std::optional<int>>("load");
+        QTest::addColumn<TrayPicture>("levelDuring");
+        QTest::addColumn<std::optional<int>>("loadDuring");
+        QTest::addColumn<QString>("tipDuring");
+        // Nothing changes while busy: the level's picture and tooltip come back as they were.
+        QTest::newRow("level kept")
+            << std::optional<int>() << TrayPicture::Yellow << std::optional<int>() << QString();
+        // The run's closing sample changed the level and the tooltip: the new ones come back.
+        QTest::newRow("level changed") << std::optional<int>() << TrayPicture::Green
+                                       << std::optional<int>() << QStringLiteral("after");
+        QTest::newRow("load shown, level and load changed")
+            << std::optional<int>(42) << TrayPicture::Red << std::optional<int>(91)
+            << QStringLiteral("after");
+    }
+    void busyUntilTheRunEnds() {
+        QFETCH(std::optional<int>, load);
+        QFETCH(TrayPicture, levelDuring);
+        QFETCH(std::optional<int>, loadDuring);
+        QFETCH(QString, tipDuring);
+        TrayIcon tray;
+        tray.IconPicture(TrayPicture::Yellow);
+        tray.setLoad(load);
+        tray.setToolTip(QStringLiteral("before"));
+
+        tray.setBusy(true, QStringLiteral("Freeing memory…"));
+        // What the level watcher and the sampler set during the run waits.
+        tray.IconPicture(levelDuring);
+        tray.setLoad(loadDuring);
+        if (!tipDuring.isEmpty())
+            tray.setToolTip(tipDuring);
+        QVERIFY(tray.busy());
+        QCOMPARE(toolTipShownText(tray.icon().toolTip()), QStringLiteral("Freeing memory…"));
+        for (const int pixels : TrayPictures::Sizes) {
+            const QImage busy = shown(tray, pixels);
+            QCOMPARE(busy, drawn(TrayPictures::drawBusy(loadDuring.has_value(), pixels)));
+            // A picture of its own, unlike any level's.
+            for (const TrayPicture level :
+                 {TrayPicture::Red, TrayPicture::Yellow, TrayPicture::Green})
+                QVERIFY(busy != drawn(TrayPictures::draw(level, loadDuring, pixels)));
+        }
+
+        tray.setBusy(false);
+        QVERIFY(!tray.busy());
+        QCOMPARE(toolTipShownText(tray.icon().toolTip()),
+                 tipDuring.isEmpty() ? QStringLiteral("before") : tipDuring);
+        for (const int pixels : TrayPictures::Sizes)
+            QCOMPARE(shown(tray, pixels),
+                     drawn(TrayPictures::draw(levelDuring, loadDuring, pixels)));
+    }
+
+    void busyBeforeTheFirstLevel() {
+        // A run before the first sample: afterwards the program's picture is back.
+        TrayIcon tray;
+        const QImage program = shown(tray, 32);
+        tray.setBusy(true, QStringLiteral("busy"));
+        QCOMPARE(shown(tray, 32), drawn(TrayPictures::drawBusy(false, 32)));
+        tray.setBusy(false);
+        QCOMPARE(shown(tray, 32), program);
+        QCOMPARE(tray.icon().toolTip(), QStringLiteral("Tavlin"));
     }
 
     void eventsThatAskForTheWindow_data() {

@@ -29,11 +29,11 @@ struct Ink {
     QRect box;
 };
 
-Ink inkOf(const QImage& picture, const QColor& colour) {
+Ink inkOf(const QImage& picture, const QColor& colour, int tolerance = 48) {
     Ink ink;
     for (int y = 0; y < picture.height(); ++y)
         for (int x = 0; x < picture.width(); ++x)
-            if (near(picture.pixel(x, y), colour)) {
+            if (near(picture.pixel(x, y), colour, tolerance)) {
                 ++ink.pixels;
                 ink.box |= QRect(x, y, 1, 1);
             }
@@ -97,7 +97,7 @@ private slots:
         // The pictures at eight times their size, for a look by eye beside the screenshots.
         QVERIFY(QDir().mkpath(QStringLiteral(TAVLIN_SCREENSHOT_DIR)));
         for (const int pixels : {16, 24, 32}) {
-            QImage sheet(pixels * 6, pixels, kFormat);
+            QImage sheet(pixels * 8, pixels, kFormat);
             sheet.fill(QColor(0x40, 0x40, 0x40));
             QPainter painter(&sheet);
             int x = 0;
@@ -110,6 +110,11 @@ private slots:
                      {TrayPicture::Red, std::nullopt},
                      {TrayPicture::Yellow, std::nullopt}}) {
                 painter.drawImage(x, 0, TrayPictures::draw(level, load, pixels));
+                x += pixels;
+            }
+            // The busy picture, plain and where the load is shown.
+            for (const bool loadShown : {false, true}) {
+                painter.drawImage(x, 0, TrayPictures::drawBusy(loadShown, pixels));
                 x += pixels;
             }
             painter.end();
@@ -157,6 +162,42 @@ private slots:
             QVERIFY2(near(picture.pixel(pixels * 3 / 16, pixels / 2), fill),
                      qPrintable(QString::number(pixels)));
         }
+    }
+
+    void busyPictureAtEverySize_data() {
+        QTest::addColumn<bool>("loadShown");
+        QTest::newRow("plain") << false;
+        QTest::newRow("load shown") << true;
+    }
+    void busyPictureAtEverySize() {
+        // Drawn for every size, never scaled; a white arrow fills a good part of it, on a colour
+        // no level has; its outline is that of the pictures shown with the same option.
+        QFETCH(bool, loadShown);
+        const QIcon icon = TrayPictures::busyIcon(loadShown);
+        for (const int pixels : TrayPictures::Sizes) {
+            QVERIFY(icon.availableSizes().contains(QSize(pixels, pixels)));
+            const QImage picture =
+                icon.pixmap(QSize(pixels, pixels)).toImage().convertToFormat(kFormat);
+            QCOMPARE(picture, TrayPictures::drawBusy(loadShown, pixels).convertToFormat(kFormat));
+            const Ink arrow = inkOf(picture, Qt::white, 24);
+            QVERIFY2(arrow.pixels * 16 >= pixels * pixels, qPrintable(QString::number(pixels)));
+            // The arrow keeps to the coloured part: within the square's rim of a pixel per 16, or
+            // the disc's edge an eighth of the picture in from its sides.
+            const int margin = loadShown ? std::max(1, pixels / 16) : pixels / 8;
+            const QRect inside(margin, margin, pixels - 2 * margin, pixels - 2 * margin);
+            QVERIFY2(inside.contains(arrow.box), qPrintable(QString::number(pixels)));
+            // The arrow goes round, leaving the middle clear.
+            QVERIFY(!near(picture.pixel(pixels / 2, pixels / 2), Qt::white, 24));
+            for (const QColor& level :
+                 {QColor(0xE0, 0x20, 0x20), QColor(0xF2, 0xB8, 0x00), QColor(0x22, 0xA8, 0x3A)})
+                QCOMPARE(inkOf(picture, level, 32).pixels, 0);
+            const QImage levelPicture =
+                TrayPictures::draw(TrayPicture::Green,
+                                   loadShown ? std::optional<int>(50) : std::nullopt, pixels)
+                    .convertToFormat(kFormat);
+            QCOMPARE(qAlpha(picture.pixel(1, 1)) > 128, qAlpha(levelPicture.pixel(1, 1)) > 128);
+        }
+        QVERIFY(TrayPictures::drawBusy(true, 24) != TrayPictures::drawBusy(false, 24));
     }
 
     void iconFollowsTheLoadOnlyWhileOneIsGiven() {

@@ -16,7 +16,7 @@ private slots:
         const QStringList version{QStringLiteral("Tavlin " TAVLIN_PROJECT_VERSION "\n")};
         const QStringList help{QStringLiteral("Usage: tavlin [options]\n"),
                                QStringLiteral("-h, --help"), QStringLiteral("-v, --version"),
-                               QStringLiteral("-platform")};
+                               QStringLiteral("-platform"), QStringLiteral("--json")};
         QTest::newRow("nothing") << QStringList{} << CommandLine::Action::Run << 0 << QStringList{};
         QTest::newRow("--help") << QStringList{"--help"} << CommandLine::Action::ShowHelp << 0
                                 << help;
@@ -130,6 +130,35 @@ private slots:
         }
         QVERIFY(line.cost());
         QCOMPARE(line.freeMB(), mb < 0 ? std::nullopt : std::optional<int>(mb));
+    }
+
+    void jsonGoesWithStatus_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<CommandLine::Action>("action");
+        QTest::addColumn<bool>("json");
+        using A = CommandLine::Action;
+        QTest::newRow("--status") << QStringList{"--status"} << A::Status << false;
+        QTest::newRow("--status --json") << QStringList{"--status", "--json"} << A::Status << true;
+        QTest::newRow("--json --status") << QStringList{"--json", "--status"} << A::Status << true;
+        QTest::newRow("--json alone") << QStringList{"--json"} << A::Refuse << false;
+        QTest::newRow("--free --json") << QStringList{"--free", "--json"} << A::Refuse << false;
+        QTest::newRow("--free 64 --json")
+            << QStringList{"--free", "64", "--json"} << A::Refuse << false;
+    }
+
+    void jsonGoesWithStatus() {
+        QFETCH(QStringList, arguments);
+        QFETCH(CommandLine::Action, action);
+        QFETCH(bool, json);
+        arguments.prepend(QStringLiteral("tavlin"));
+        const CommandLine line = CommandLine::read(arguments);
+        QCOMPARE(line.action(), action);
+        QCOMPARE(line.json(), json);
+        if (action == CommandLine::Action::Refuse) {
+            QCOMPARE(line.exitStatus(), CommandLine::UsageError);
+            QVERIFY2(line.text().startsWith(QLatin1String("tavlin: --json goes with --status.\n")),
+                     qPrintable(line.text()));
+        }
     }
 
     void qtOptionsAreRecognised_data() {

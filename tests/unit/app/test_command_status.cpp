@@ -7,6 +7,9 @@
 #include "TestSupport.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -118,6 +121,95 @@ private slots:
         // No list: no caption either.
         holders.setList({});
         QVERIFY(!folder.status(&holders).contains(QStringLiteral("Largest programs:")));
+    }
+
+    // `--status --json`: one line of JSON whose keys hold the same figures, each figure where
+    // the system has it and no key where it has not.
+    void jsonHoldsTheFigures_data() {
+        QTest::addColumn<qint64>("total");
+        QTest::addColumn<int>("load");
+        QTest::addColumn<QVariant>("pressure"); // none: not measured
+        QTest::addColumn<int>("holders");       // -1: the system has no list
+        QTest::addColumn<QString>("level");
+        // The levels of TAVLIN.INI below: emergency at 30 % free, optimal at 70 % free.
+        QTest::newRow("Linux with pressure and the largest programs")
+            << qint64(8'589'934'592) << 80 << QVariant(12.5) << 3 << "emergency";
+        // A measured pressure of 0 is a figure like any other.
+        QTest::newRow("a calm machine of 2 TiB, list read, none found")
+            << qint64(2'199'023'255'552) << 20 << QVariant(0.0) << 0 << "optimal";
+        QTest::newRow("no pressure, no list (Windows without the list)")
+            << qint64(4'294'967'296) << 50 << QVariant() << -1 << "between";
+    }
+
+    void jsonHoldsTheFigures() {
+        QFETCH(qint64, total);
+        QFETCH(int, load);
+        QFETCH(QVariant, pressure);
+        QFETCH(int, holders);
+        QFETCH(QString, level);
+        EnglishFolder folder;
+        writeFile(folder.dir.filePath(QStringLiteral("TAVLIN.INI")),
+                  QByteArray("00010300700256\r\n"));
+        // Every figure differs from the others, so that a key holding another's is seen.
+        MemoryStatus figures;
+        figures.dwMemoryLoad = load;
+        figures.dwTotalPhys = total;
+        figures.dwAvailPhys = total / 100 * (100 - load) + 4096;
+        figures.dwTotalPageFile = total + 4'294'967'296;
+        figures.dwAvailPageFile = figures.dwAvailPhys + 1'073'741'824;
+        figures.dwTotalVirtual = 140'737'488'224'256;
+        figures.dwAvailVirtual = 140'000'000'000'000;
+        if (pressure.isValid())
+            figures.memoryPressure = pressure.toDouble();
+        folder.memory.setStatus(figures);
+        constexpr std::int64_t MB = 1 << 20;
+        // A name with what JSON must escape, and one beyond ASCII.
+        const std::vector<MemoryHolder> all{
+            {"firefox", 3210 * MB}, {"a \"quoted\"\nname\\", 512 * MB}, {"Zürich – 東京", MB / 2}};
+        FakeMemoryHolders list;
+        list.setList({{all.begin(), all.begin() + std::max(holders, 0)}, 0});
+
+        const QString text =
+            CommandRun::statusJson(folder.memory, holders < 0 ? nullptr : &list, folder.dir.path());
+        QVERIFY2(!text.contains(QLatin1Char('\n')), qPrintable(text));
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
+        QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(error.errorString()));
+        QVERIFY(document.isObject());
+        const QJsonObject object = document.object();
+
+        QStringList keys{"total_physical_bytes",
+                         "available_physical_bytes",
+                         "commit_limit_bytes",
+                         "available_commit_bytes",
+                         "load_percent",
+                         "free_percent",
+                         "level"};
+        if (pressure.isValid())
+            keys.append(QStringLiteral("pressure_percent"));
+        if (holders >= 0)
+            keys.append(QStringLiteral("largest"));
+        keys.sort();
+        QCOMPARE(object.keys(), keys);
+        // Whole bytes, exact also beyond 32 bits.
+        QCOMPARE(object.value("total_physical_bytes").toInteger(), qint64(figures.dwTotalPhys));
+        QCOMPARE(object.value("available_physical_bytes").toInteger(), qint64(figures.dwAvailPhys));
+        QCOMPARE(object.value("commit_limit_bytes").toInteger(), qint64(figures.dwTotalPageFile));
+        QCOMPARE(object.value("available_commit_bytes").toInteger(),
+                 qint64(figures.dwAvailPageFile));
+        QCOMPARE(object.value("load_percent").toInteger(), qint64(load));
+        QCOMPARE(object.value("free_percent").toInteger(), qint64(100 - load));
+        QVERIFY(object.value("load_percent").isDouble()); // a number, not a text
+        if (pressure.isValid())
+            QCOMPARE(object.value("pressure_percent").toDouble(), pressure.toDouble());
+        QCOMPARE(object.value("level").toString(), level);
+        const QJsonArray largest = object.value("largest").toArray();
+        QCOMPARE(largest.size(), std::max(holders, 0));
+        for (int i = 0; i < largest.size(); ++i) {
+            QCOMPARE(largest.at(i).toObject().value("name").toString(),
+                     QString::fromStdString(all.at(i).name));
+            QCOMPARE(largest.at(i).toObject().value("bytes").toInteger(), qint64(all.at(i).bytes));
+        }
     }
 
     void noPressureRowWhereTheSystemDoesNotMeasureIt() {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The command line of the installed program from a console, its output redirected as a script
-# reads it: usage errors, the status, a run that is refused in the command's own process, and
-# a run that the running Tavlin makes, reached through its named pipe.
+# reads it: usage errors, the status (as text and as JSON), a run that is refused in the
+# command's own process, and a run that the running Tavlin makes, reached through its named
+# pipe.
 source "$(dirname "$0")/lib.sh"
 start_display
 install_program
@@ -27,6 +28,22 @@ for caption in "Total physical memory: [0-9,.  ]+ Bytes" "Memory load: [0-9]+ %"
     "Available physical memory: [0-9,.  ]+ Bytes" "Level: (emergency|between the levels|optimal)"; do
     grep -Eqx "$caption" "$WORK/out.txt" || fail "--status lacks '$caption': $(cat "$WORK/out.txt")"
 done
+
+# The same figures for scripts: one line of JSON; Windows measures no memory pressure.
+command_ 0 --status --json
+/usr/bin/python3 - "$WORK/out.txt" <<'PY' || fail "--status --json: $(cat "$WORK/out.txt")"
+import json, sys
+lines = open(sys.argv[1]).read().splitlines()
+assert len(lines) == 1, lines
+status = json.loads(lines[0])
+assert status["total_physical_bytes"] > 0
+assert 0 <= status["available_physical_bytes"] <= status["total_physical_bytes"]
+assert status["load_percent"] + status["free_percent"] == 100
+assert status["level"] in ("emergency", "between", "optimal")
+assert "pressure_percent" not in status
+PY
+command_ 2 --json
+grep -q -- "--json goes with --status" "$WORK/err" || fail "--json alone: $(cat "$WORK/err")"
 
 refusal='^(Size must be larger than the available memory|The memory block could not be reserved)\.$'
 # No Tavlin runs: the command makes the run itself, without a window.
