@@ -3,6 +3,7 @@
 #include "InstanceLock.h"
 #include "MemoryHolders.h"
 #include "MemoryServices.h"
+#include "OomKills.h"
 #include "OsInfo.h"
 
 #include <memory>
@@ -16,6 +17,8 @@ struct Platform {
     std::unique_ptr<OsInfo> os;
     /// The largest holders of memory; null where the system offers no way to read them.
     std::unique_ptr<MemoryHolders> holders;
+    /// The programs the system ended when memory ran out; null where it tells of none.
+    std::unique_ptr<OomKills> oomKills = nullptr;
 };
 
 /// The platform of the system Tavlin was built for (Linux or Windows).

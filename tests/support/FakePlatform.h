@@ -4,6 +4,7 @@
 #include "Platform.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -132,6 +133,27 @@ private:
     int m_looks = 0;
 };
 
+/// A counter of kills and a guard's reports that a test scripts.
+class FakeOomKills final : public OomKills {
+public:
+    /// What count() answers from now on; nothing by default.
+    void setCount(std::optional<OomKillCount> count) { m_count = std::move(count); }
+    /// Whether watchReports() says that it listens.
+    void setReportsAvailable(bool available) { m_available = available; }
+    /// A guard's report of the group `group`, handed to the one watching; false when no one is.
+    bool report(const std::string& group);
+    int reads() const { return m_reads; }
+
+    std::optional<OomKillCount> count() override;
+    bool watchReports(std::function<void(const std::string& group)> killed) override;
+
+private:
+    std::optional<OomKillCount> m_count;
+    bool m_available = true;
+    int m_reads = 0;
+    std::function<void(const std::string& group)> m_killed;
+};
+
 /// A whole fake platform whose parts share one journal. The raw pointers stay valid for
 /// as long as the Platform that platform() hands out lives.
 struct FakePlatform {
@@ -141,6 +163,7 @@ struct FakePlatform {
     FakeInstanceLock* instance;
     FakeOsInfo* os;
     FakeMemoryHolders* holders;
+    FakeOomKills* oomKills;
     /// Hands out the owning Platform; call once.
     Platform take();
 
