@@ -5,6 +5,7 @@
 #include "CaptionRecord.h"
 #include "DesktopPorts.h"
 #include "HolderWatch.h"
+#include "KillWatch.h"
 #include "LanguageTable.h"
 #include "LevelWatcher.h"
 #include "LoadGraph.h"
@@ -83,6 +84,8 @@ public:
     Startup& startup() { return *m_startup; }
     LoadGraph& graph() { return m_graph; }
     HolderWatch& holders() { return m_holders; }
+    /// Null until start() has run.
+    KillWatch* killWatch() { return m_killWatch.get(); }
     RunCost& runCost() { return *m_cost; }
     OptimizeEngine& engine() { return *m_engine; }
     OptimizeRequests& requests() { return *m_requests; }
@@ -94,6 +97,8 @@ public:
 private:
     void buildMainWindow();
     Startup::Hooks startupHooks();
+    /// Tells of the programs that the system ends when memory runs out, from now on.
+    void watchKills();
 
     Platform m_platform;
     MessageBoxes& m_messages;
@@ -114,6 +119,7 @@ private:
     std::unique_ptr<OptimizeRequests> m_requests;
     std::unique_ptr<RunNotifier> m_notifier;
     std::unique_ptr<RunCost> m_cost;
+    std::unique_ptr<KillWatch> m_killWatch;
     std::unique_ptr<Startup> m_startup;
     std::unique_ptr<TrayMenu> m_trayMenu;
     QPointer<LanguageWindow> m_languageWindow;
