@@ -5,6 +5,7 @@
 #include "MemoryHolders.h"
 #include "MemoryServices.h"
 #include "OomGuards.h"
+#include "OomKills.h"
 #include "OsInfo.h"
 
 #include <memory>
@@ -23,6 +24,8 @@ struct Platform {
     /// The shortcut that starts a run from anywhere; null where the desktop offers none. Made
     /// by the GUI once it is up (createGlobalShortcut), since it needs the display.
     std::unique_ptr<GlobalShortcut> shortcut;
+    /// The programs the system ended when memory ran out; null where it tells of none.
+    std::unique_ptr<OomKills> oomKills = nullptr;
 };
 
 /// The platform of the system Tavlin was built for (Linux or Windows).

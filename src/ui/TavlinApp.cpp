@@ -194,6 +194,15 @@ void TavlinApp::start() {
     m_startup->run();
     // After the options are read, so that the saved combination is the first asked for.
     m_runShortcut->start();
+    watchKills();
+}
+
+void TavlinApp::watchKills() {
+    // After the start-up, whose log header the entries follow; a refused instance never gets
+    // here. Its notices go through the tray icon like a run's.
+    m_killWatch =
+        std::make_unique<KillWatch>(m_platform.oomKills.get(), m_state, m_log, m_language, m_tray);
+    m_killWatch->start();
 }
 
 void TavlinApp::closeCommand() {

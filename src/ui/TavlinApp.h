@@ -6,6 +6,7 @@
 #include "DesktopPorts.h"
 #include "GuardWatch.h"
 #include "HolderWatch.h"
+#include "KillWatch.h"
 #include "LanguageTable.h"
 #include "LevelWatcher.h"
 #include "LoadGraph.h"
@@ -87,6 +88,8 @@ public:
     LoadGraph& graph() { return m_graph; }
     HolderWatch& holders() { return m_holders; }
     GuardWatch& guardWatch() { return *m_guardWatch; }
+    /// Null until start() has run.
+    KillWatch* killWatch() { return m_killWatch.get(); }
     RunCost& runCost() { return *m_cost; }
     OptimizeEngine& engine() { return *m_engine; }
     OptimizeRequests& requests() { return *m_requests; }
@@ -103,6 +106,8 @@ private:
     /// Where the run's shortcut stands, in the configuration panel.
     void showShortcutState();
     Startup::Hooks startupHooks();
+    /// Tells of the programs that the system ends when memory runs out, from now on.
+    void watchKills();
 
     Platform m_platform;
     MessageBoxes& m_messages;
@@ -124,6 +129,7 @@ private:
     std::unique_ptr<RunNotifier> m_notifier;
     std::unique_ptr<RunCost> m_cost;
     std::unique_ptr<GuardWatch> m_guardWatch;
+    std::unique_ptr<KillWatch> m_killWatch;
     std::unique_ptr<Startup> m_startup;
     std::unique_ptr<TrayMenu> m_trayMenu;
     std::unique_ptr<RunShortcut> m_runShortcut;

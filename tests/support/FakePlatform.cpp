@@ -134,6 +134,7 @@ FakePlatform::FakePlatform() : journal(std::make_shared<CallJournal>()) {
     auto fakeOs = std::make_unique<FakeOsInfo>(journal);
     auto fakeHolders = std::make_unique<FakeMemoryHolders>();
     auto fakeGuards = std::make_unique<FakeOomGuards>();
+    auto fakeKills = std::make_unique<FakeOomKills>();
     memory = fakeMemory.get();
     instance = fakeLock.get();
     os = fakeOs.get();
@@ -141,8 +142,10 @@ FakePlatform::FakePlatform() : journal(std::make_shared<CallJournal>()) {
     guards = fakeGuards.get();
     auto fakeShortcut = std::make_unique<FakeGlobalShortcut>();
     shortcut = fakeShortcut.get();
+    oomKills = fakeKills.get();
     m_platform = Platform{std::move(fakeMemory),  std::move(fakeLock),   std::move(fakeOs),
-                          std::move(fakeHolders), std::move(fakeGuards), std::move(fakeShortcut)};
+                          std::move(fakeHolders), std::move(fakeGuards), std::move(fakeShortcut),
+                          std::move(fakeKills)};
 }
 
 void FakeGlobalShortcut::bind(QKeyCombination key) {
@@ -161,6 +164,25 @@ HolderList FakeMemoryHolders::largest(std::size_t count) {
     if (list.largest.size() > count)
         list.largest.resize(count);
     return list;
+}
+
+std::optional<OomKillCount> FakeOomKills::count() {
+    ++m_reads;
+    return m_count;
+}
+
+bool FakeOomKills::watchReports(std::function<void(const std::string& group)> killed) {
+    if (!m_available)
+        return false;
+    m_killed = std::move(killed);
+    return true;
+}
+
+bool FakeOomKills::report(const std::string& group) {
+    if (!m_killed)
+        return false;
+    m_killed(group);
+    return true;
 }
 
 Platform FakePlatform::take() {

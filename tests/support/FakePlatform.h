@@ -6,6 +6,7 @@
 #include <QList>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -165,6 +166,27 @@ private:
     QList<QKeyCombination> m_binds;
 };
 
+/// A counter of kills and a guard's reports that a test scripts.
+class FakeOomKills final : public OomKills {
+public:
+    /// What count() answers from now on; nothing by default.
+    void setCount(std::optional<OomKillCount> count) { m_count = std::move(count); }
+    /// Whether watchReports() says that it listens.
+    void setReportsAvailable(bool available) { m_available = available; }
+    /// A guard's report of the group `group`, handed to the one watching; false when no one is.
+    bool report(const std::string& group);
+    int reads() const { return m_reads; }
+
+    std::optional<OomKillCount> count() override;
+    bool watchReports(std::function<void(const std::string& group)> killed) override;
+
+private:
+    std::optional<OomKillCount> m_count;
+    bool m_available = true;
+    int m_reads = 0;
+    std::function<void(const std::string& group)> m_killed;
+};
+
 /// A whole fake platform whose parts share one journal. The raw pointers stay valid for
 /// as long as the Platform that platform() hands out lives.
 struct FakePlatform {
@@ -176,6 +198,7 @@ struct FakePlatform {
     FakeMemoryHolders* holders;
     FakeOomGuards* guards; ///< none by default
     FakeGlobalShortcut* shortcut;
+    FakeOomKills* oomKills;
     /// Hands out the owning Platform; call once.
     Platform take();
 

@@ -3,6 +3,7 @@
 #include "LinuxMemoryHolders.h"
 #include "LinuxMemoryServices.h"
 #include "LinuxOomGuards.h"
+#include "LinuxOomKills.h"
 #include "LinuxOsInfo.h"
 #include "Platform.h"
 #include "X11GlobalShortcut.h"
@@ -32,7 +33,8 @@ Platform createSystemPlatform() {
                     std::make_unique<LinuxOsInfo>(),
                     std::make_unique<LinuxMemoryHolders>(),
                     std::make_unique<LinuxOomGuards>("/", unitOomSettings()),
-                    nullptr /* the GUI makes the shortcut: createGlobalShortcut */};
+                    nullptr /* the GUI makes the shortcut: createGlobalShortcut */,
+                    std::make_unique<LinuxOomKills>()};
 }
 
 std::unique_ptr<GlobalShortcut> createGlobalShortcut(const ShortcutDesktop& desktop) {

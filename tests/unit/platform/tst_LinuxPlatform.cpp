@@ -66,7 +66,7 @@ void TestLinuxPlatform::systemPlatformLeavesTheOomScoreAlone() {
 
     const tavlin::Platform platform = tavlin::createSystemPlatform();
 
-    QVERIFY(platform.memory && platform.instance && platform.os);
+    QVERIFY(platform.memory && platform.instance && platform.os && platform.oomKills);
     QCOMPARE(tavlin::test::readFile(scoreFile), before);
 }
 
