@@ -9,6 +9,7 @@
 #include "LanguageTable.h"
 #include "LevelWatcher.h"
 #include "MemorySampler.h"
+#include "OomGuards.h"
 #include "OptimizeEngine.h"
 #include "OptimizeRequests.h"
 #include "OptionsFile.h"
@@ -90,11 +91,16 @@ QStringList status(MemoryServices& memory, MemoryHolders* holders, const QString
     return lines;
 }
 
-QString statusJson(MemoryServices& memory, MemoryHolders* holders, const QString& dir) {
+QString statusJson(MemoryServices& memory, MemoryHolders* holders, OomGuards* guards,
+                   const QString& dir) {
     Parts parts(memory, dir);
     const HolderList list = holders ? holders->largest(HolderWatch::ListSize) : HolderList{};
+    const std::optional<GuardStanding> guard =
+        guards
+            ? GuardDistance::nearest(GuardDistance::measure(guards->look(), parts.sampler.status()))
+            : std::nullopt;
     return StatusJson::text(StatusJson::object(parts.sampler.status(), levelNow(parts),
-                                               holders ? &list.largest : nullptr));
+                                               holders ? &list.largest : nullptr, guard));
 }
 
 CommandResult freeMemory(MemoryServices& memory, const QString& dir, const FreeRequest& request) {

@@ -9,6 +9,7 @@ namespace tavlin {
 
 class MemoryHolders;
 class MemoryServices;
+class OomGuards;
 
 /// What a command of the command line printed and its exit status.
 struct CommandResult {
@@ -39,8 +40,10 @@ inline constexpr int Refused = 1;
 /// under line 210, one a row ("  firefox: 3,210 MB").
 QStringList status(MemoryServices& memory, MemoryHolders* holders, const QString& dir);
 /// `tavlin --status --json`: the same figures, level and holders as one line of JSON
-/// (StatusJson), without a line end.
-QString statusJson(MemoryServices& memory, MemoryHolders* holders, const QString& dir);
+/// (StatusJson), without a line end; with the nearest out-of-memory guard where `guards`
+/// knows one.
+QString statusJson(MemoryServices& memory, MemoryHolders* holders, OomGuards* guards,
+                   const QString& dir);
 /// `tavlin --free [MB]` when no Tavlin runs: one run, `mb` megabytes more than is available
 /// or the emergency size (Text1) without it; the lines are the run's log entries. With
 /// `cost`, a completed run's cost follows a minute later (RunCost).

@@ -18,10 +18,26 @@ QString levelWord(AppState::Level level) {
     return QStringLiteral("between");
 }
 
+QString guardWord(GuardKind kind) {
+    switch (kind) {
+    case GuardKind::Earlyoom:
+        return QStringLiteral("earlyoom");
+    case GuardKind::OomdSwap:
+        return QStringLiteral("systemd-oomd-swap");
+    case GuardKind::OomdPressure:
+        return QStringLiteral("systemd-oomd-pressure");
+    case GuardKind::CommitLimit:
+        return QStringLiteral("commit-limit");
+    case GuardKind::Kernel:
+        break;
+    }
+    return QStringLiteral("kernel");
+}
+
 QJsonObject object(const MemoryStatus& status, AppState::Level level,
-                   const std::vector<MemoryHolder>* largest) {
-    // One key a line: a figure added later (the nearest out-of-memory guard, as "guard") is one
-    // more line here and one more row in tavlin(1).
+                   const std::vector<MemoryHolder>* largest,
+                   const std::optional<GuardStanding>& guard) {
+    // One key a line: a figure added later is one more line here and one more row in tavlin(1).
     QJsonObject figures;
     figures.insert(QStringLiteral("total_physical_bytes"), qint64(status.dwTotalPhys));
     figures.insert(QStringLiteral("available_physical_bytes"), qint64(status.dwAvailPhys));
@@ -40,6 +56,13 @@ QJsonObject object(const MemoryStatus& status, AppState::Level level,
                             {QStringLiteral("bytes"), qint64(holder.bytes)}});
         figures.insert(QStringLiteral("largest"), holders);
     }
+    if (guard)
+        figures.insert(QStringLiteral("guard"),
+                       QJsonObject{{QStringLiteral("kind"), guardWord(guard->kind)},
+                                   {QStringLiteral("limit_percent"), guard->limit},
+                                   {QStringLiteral("now_percent"), guard->now},
+                                   {QStringLiteral("distance_points"), guard->distance},
+                                   {QStringLiteral("warning"), guard->warning}});
     return figures;
 }
 

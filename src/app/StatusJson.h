@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AppState.h"
+#include "GuardDistance.h"
 #include "MemoryHolders.h"
 #include "MemoryStatus.h"
 
@@ -26,6 +27,14 @@ namespace tavlin {
 ///   largest                                          [{name, bytes}], largest first; absent
 ///                                                    where the system has no list, empty where
 ///                                                    it read none
+///   guard                                            the nearest out-of-memory guard: {kind,
+///                                                    limit_percent, now_percent,
+///                                                    distance_points, warning}; absent where
+///                                                    none is known. kind is "earlyoom",
+///                                                    "systemd-oomd-swap",
+///                                                    "systemd-oomd-pressure", "kernel" or
+///                                                    "commit-limit"; the percentages are in
+///                                                    the guard's own measure (GuardStanding)
 ///
 /// The text is the compact document, one line, so that a log of repeated calls holds one object
 /// a line.
@@ -33,10 +42,13 @@ namespace StatusJson {
 
 /// The word of `level` ("between" for no level).
 QString levelWord(AppState::Level level);
+/// The word of a guard's kind.
+QString guardWord(GuardKind kind);
 /// The object of `status` at `level`; `largest` is the holders list, or none where the system
-/// has no list.
+/// has no list; `guard` the nearest out-of-memory guard, where one is known.
 QJsonObject object(const MemoryStatus& status, AppState::Level level,
-                   const std::vector<MemoryHolder>* largest);
+                   const std::vector<MemoryHolder>* largest,
+                   const std::optional<GuardStanding>& guard = std::nullopt);
 /// The object as one line of compact JSON, without a line end.
 QString text(const QJsonObject& object);
 

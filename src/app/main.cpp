@@ -91,8 +91,8 @@ int runCommand(int argc, char* argv[], const tavlin::CommandLine& commandLine) {
     if (commandLine.action() == tavlin::CommandLine::Action::Status) {
         result.lines =
             commandLine.json()
-                ? QStringList{tavlin::CommandRun::statusJson(*platform.memory,
-                                                             platform.holders.get(), dir)}
+                ? QStringList{tavlin::CommandRun::statusJson(
+                      *platform.memory, platform.holders.get(), platform.guards.get(), dir)}
                 : tavlin::CommandRun::status(*platform.memory, platform.holders.get(), dir);
     } else if (const auto answer = tavlin::CommandChannel::askRunning(request)) {
         result = *answer;

@@ -131,14 +131,18 @@ private slots:
         QTest::addColumn<QVariant>("pressure"); // none: not measured
         QTest::addColumn<int>("holders");       // -1: the system has no list
         QTest::addColumn<QString>("level");
+        QTest::addColumn<QString>("guard"); // the guard that runs; empty: none is known
         // The levels of TAVLIN.INI below: emergency at 30 % free, optimal at 70 % free.
-        QTest::newRow("Linux with pressure and the largest programs")
-            << qint64(8'589'934'592) << 80 << QVariant(12.5) << 3 << "emergency";
+        QTest::newRow("Linux with pressure, the largest programs and earlyoom")
+            << qint64(8'589'934'592) << 80 << QVariant(12.5) << 3 << "emergency"
+            << "earlyoom";
         // A measured pressure of 0 is a figure like any other.
-        QTest::newRow("a calm machine of 2 TiB, list read, none found")
-            << qint64(2'199'023'255'552) << 20 << QVariant(0.0) << 0 << "optimal";
-        QTest::newRow("no pressure, no list (Windows without the list)")
-            << qint64(4'294'967'296) << 50 << QVariant() << -1 << "between";
+        QTest::newRow("a calm machine of 2 TiB, list read, none found, the kernel")
+            << qint64(2'199'023'255'552) << 20 << QVariant(0.0) << 0 << "optimal"
+            << "kernel";
+        QTest::newRow("no pressure, no list, no guard")
+            << qint64(4'294'967'296) << 50 << QVariant() << -1 << "between"
+            << "";
     }
 
     void jsonHoldsTheFigures() {
@@ -147,6 +151,7 @@ private slots:
         QFETCH(QVariant, pressure);
         QFETCH(int, holders);
         QFETCH(QString, level);
+        QFETCH(QString, guard);
         EnglishFolder folder;
         writeFile(folder.dir.filePath(QStringLiteral("TAVLIN.INI")),
                   QByteArray("00010300700256\r\n"));
@@ -169,8 +174,17 @@ private slots:
         FakeMemoryHolders list;
         list.setList({{all.begin(), all.begin() + std::max(holders, 0)}, 0});
 
+        // earlyoom with its minimums of 10 %, or the kernel alone.
+        FakeOomGuards guards;
+        OomGuardSet set;
+        if (guard == QLatin1String("earlyoom"))
+            set.earlyoom = EarlyoomLimits{};
+        set.kernel = true;
+        guards.setGuards(set);
+
         const QString text =
-            CommandRun::statusJson(folder.memory, holders < 0 ? nullptr : &list, folder.dir.path());
+            CommandRun::statusJson(folder.memory, holders < 0 ? nullptr : &list,
+                                   guard.isEmpty() ? nullptr : &guards, folder.dir.path());
         QVERIFY2(!text.contains(QLatin1Char('\n')), qPrintable(text));
         QJsonParseError error;
         const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
@@ -189,6 +203,8 @@ private slots:
             keys.append(QStringLiteral("pressure_percent"));
         if (holders >= 0)
             keys.append(QStringLiteral("largest"));
+        if (!guard.isEmpty())
+            keys.append(QStringLiteral("guard"));
         keys.sort();
         QCOMPARE(object.keys(), keys);
         // Whole bytes, exact also beyond 32 bits.
@@ -210,6 +226,22 @@ private slots:
                      QString::fromStdString(all.at(i).name));
             QCOMPARE(largest.at(i).toObject().value("bytes").toInteger(), qint64(all.at(i).bytes));
         }
+        if (guard.isEmpty())
+            return;
+        // earlyoom acts on free swap and available memory, the farther of which counts: here
+        // the swap, a quarter free. The kernel acts when no commit is left.
+        const QJsonObject nearest = object.value("guard").toObject();
+        QCOMPARE(nearest.keys(), (QStringList{"distance_points", "kind", "limit_percent",
+                                              "now_percent", "warning"}));
+        QCOMPARE(nearest.value("kind").toString(), guard);
+        const double commitLeft =
+            100.0 * double(figures.dwAvailPageFile) / double(figures.dwTotalPageFile);
+        const double now = guard == QLatin1String("earlyoom") ? 25.0 : commitLeft;
+        const double limit = guard == QLatin1String("earlyoom") ? 10.0 : 0.0;
+        QCOMPARE(nearest.value("now_percent").toDouble(), now);
+        QCOMPARE(nearest.value("limit_percent").toDouble(), limit);
+        QCOMPARE(nearest.value("distance_points").toDouble(), now - limit);
+        QCOMPARE(nearest.value("warning").toBool(), false);
     }
 
     void noPressureRowWhereTheSystemDoesNotMeasureIt() {
