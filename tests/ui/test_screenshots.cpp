@@ -4,6 +4,7 @@
 // the language chooser are saved too, with a message box, at 8 and at 12 pt. Each window is
 // laid out in its language's direction: a right-to-left language's are mirrored.
 
+#include "AppFixture.h"
 #include "CaptionBinding.h"
 #include "DesktopPorts.h"
 #include "GraphPanel.h"
@@ -191,6 +192,45 @@ private slots:
                      points > 0 ? QStringLiteral("-%1pt").arg(points) : QString());
         QVERIFY2(f.window->grab().save(logFile), qPrintable(logFile));
         problems = layoutProblems(f.window.get(), mainWindowRules());
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
+    }
+
+    // The memory details of a machine running short at 12 pt: earlyoom runs, and the row of the
+    // nearest guard stands between the figures and the largest programs.
+    void guardRow() {
+        setApplicationPointSize(12);
+        AppInFolder a;
+        QVERIFY(writeFile(a.dir.filePath(QStringLiteral("LANGUAGE.DRV")),
+                          readFile(shippedLanguageFile(QStringLiteral("English")))));
+        constexpr std::int64_t MB = 1 << 20;
+        a.fake.holders->setList({{{"Firefox", 3210 * MB},
+                                  {"Visual Studio Code", 1406 * MB},
+                                  {"gnome-shell", 512 * MB},
+                                  {"Terminal", 96 * MB},
+                                  {"tavlin", 21 * MB}},
+                                 0});
+        OomGuardSet guards;
+        guards.kernel = true;
+        guards.earlyoom = EarlyoomLimits{};
+        a.fake.guards->setGuards(guards);
+        // 8 GiB with 17 % available, 2 GiB of swap with 15 % free.
+        MemoryStatus status = bigMachine();
+        status.dwTotalPhys = 8192 * MB;
+        status.dwAvailPhys = 1393 * MB;
+        status.dwMemoryLoad = 83;
+        status.dwTotalPageFile = (8192 + 2048) * MB;
+        status.dwAvailPageFile = (1393 + 307) * MB;
+        a.fake.memory->setStatus(status);
+        a.app->startup().ensureMainLoaded();
+        a.main().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&a.main()));
+        QTRY_VERIFY(a.main().findChild<QLabel*>(QStringLiteral("lblHolderName(0)"))->isVisible());
+        QVERIFY(a.main().findChild<QLabel*>(QStringLiteral("lblGuardValue"))->isVisible());
+
+        const QString file =
+            QStringLiteral("%1/main-English-12pt-details-guard.png").arg(kScreenshotDir);
+        QVERIFY2(a.main().grab().save(file), qPrintable(file));
+        const QStringList problems = layoutProblems(&a.main(), mainWindowRules());
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
     }
 
