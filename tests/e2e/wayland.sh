@@ -75,6 +75,13 @@ view_origin() {
             found && /position:/ { gsub(/[(),]/, " "); print $2, $3; exit }'
 }
 view_shown() { [ -n "$(view_origin "$1")" ]; }
+# The right edge of the window titled <title> on the output.
+view_right() {
+    timeout 5 weston-debug scene-graph 2>/dev/null |
+        awk -v title="top-level window '$1'" '
+            index($0, title) { found = 1; next }
+            found && /position:/ { gsub(/[(),]/, " "); print $5; exit }'
+}
 
 ###############################################################################
 # Headless backend.
@@ -196,7 +203,12 @@ wl_click "$main" 45 96 # details
 sleep 0.5
 shot details
 
-wl_click "$main" 340 32 # the About picture
+# The About picture, 25 pixels in from the window's right edge, however wide the language's
+# texts make the window.
+read -r left _ <<<"$(view_origin "$main")"
+right=$(view_right "$main")
+[ -n "$right" ] || fail "the main window's right edge is not known"
+wl_click "$main" $((${right%.*} - 25 - ${left%.*} - DECORATION_X)) 32 # the About picture
 # The About window: the one window on screen now, whatever its (never displayed) title.
 other_title() {
     timeout 5 weston-debug scene-graph 2>/dev/null |
@@ -210,9 +222,18 @@ shot about
 wl_click "$about" 382 259 frameless # its close button, bottom right
 wait_until 10 view_shown "$main" || fail "closing the About window did not bring the main window back"
 
-# The window's own minimise button, in the title bar Qt draws (right of the title).
-read -r x y <<<"$(view_origin "$main")"
-xdotool mousemove --window "$compositor" $((x + 305)) $((y + 15)) click 1
+# title_button <from the right>: a click on a button of the title bar Qt draws, counted in
+# pixels from the main window's right edge.
+title_button() {
+    local x y right
+    read -r x y <<<"$(view_origin "$main")"
+    right=$(view_right "$main")
+    [ -n "$right" ] || fail "the main window's right edge is not known"
+    xdotool mousemove --window "$compositor" $((${right%.*} - $1)) $((${y%.*} + 15)) click 1
+}
+
+# The window's own minimise button, right of the title.
+title_button 63
 minimised_not_withdrawn "the minimise button"
 ! view_shown "$main" || fail "the minimised window is still on screen"
 shot minimised
@@ -222,8 +243,7 @@ stop_tavlin
 # through the compositor).
 start_wayland_tavlin
 wait_until 15 view_shown "$main" || fail "the main window is not shown on the second start"
-read -r x y <<<"$(view_origin "$main")"
-xdotool mousemove --window "$compositor" $((x + 351)) $((y + 15)) click 1
+title_button 17
 minimised_not_withdrawn "the close button"
 shot closed
 pass
