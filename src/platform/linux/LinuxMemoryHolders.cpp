@@ -11,8 +11,6 @@ namespace tavlin {
 
 namespace {
 
-constexpr std::size_t kMaxSelfCgroupBytes = 64 * 1024;
-
 std::string withoutTrailingSlashes(std::string path) {
     while (!path.empty() && path.back() == '/')
         path.pop_back();
@@ -67,9 +65,7 @@ HolderList LinuxMemoryHolders::largest(std::size_t count) {
 }
 
 std::optional<LinuxMemoryHolders::Tally> LinuxMemoryHolders::unitTally() {
-    // Without /proc/self/cgroup the manager is looked for at the user's own path.
-    const int error = m_reader.read(m_root + "/proc/self/cgroup", kMaxSelfCgroupBytes);
-    const auto manager = userManagerPath(error == 0 ? m_reader.text() : "", m_uid);
+    const auto manager = findUserManager(m_root, m_uid, m_reader);
     if (!manager)
         return std::nullopt;
     const auto units = readUnitMemory(m_root + "/sys/fs/cgroup" + *manager, m_reader);

@@ -14,8 +14,6 @@ namespace tavlin {
 
 namespace {
 
-constexpr std::size_t kMaxSelfCgroupBytes = 64 * 1024;
-
 std::string withoutTrailingSlashes(std::string path) {
     while (!path.empty() && path.back() == '/')
         path.pop_back();
@@ -24,9 +22,7 @@ std::string withoutTrailingSlashes(std::string path) {
 
 std::optional<std::string> managerGroup(const std::string& root, std::uint32_t uid) {
     SmallFileReader reader;
-    // Without /proc/self/cgroup the manager is looked for at the user's own path.
-    const int error = reader.read(root + "/proc/self/cgroup", kMaxSelfCgroupBytes);
-    return userManagerPath(error == 0 ? reader.text() : std::string_view(), uid);
+    return findUserManager(root, uid, reader);
 }
 
 } // namespace

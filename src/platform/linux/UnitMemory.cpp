@@ -98,6 +98,13 @@ std::optional<std::string> userManagerPath(std::string_view selfCgroupText, std:
     return "/user.slice/user-" + user + ".slice/" + manager;
 }
 
+std::optional<std::string> findUserManager(const std::string& root, std::uint32_t uid,
+                                           SmallFileReader& reader) {
+    constexpr std::size_t MaxSelfCgroupBytes = 64 * 1024;
+    const int error = reader.read(root + "/proc/self/cgroup", MaxSelfCgroupBytes);
+    return userManagerPath(error == 0 ? reader.text() : std::string_view(), uid);
+}
+
 std::optional<std::vector<UnitMemory>> readUnitMemory(const std::string& managerFolder,
                                                       SmallFileReader& reader) {
     std::vector<UnitMemory> units;

@@ -24,6 +24,10 @@ struct UnitMemory {
 /// points inside it, else "/user.slice/user-<uid>.slice/user@<uid>.service". Nothing where the
 /// memory controller is on a version 1 hierarchy.
 std::optional<std::string> userManagerPath(std::string_view selfCgroupText, std::uint32_t uid);
+/// userManagerPath for this process, from `root`/proc/self/cgroup (`root` without a trailing
+/// slash; "" for the real system); without the file, the manager at the user's own path.
+std::optional<std::string> findUserManager(const std::string& root, std::uint32_t uid,
+                                           SmallFileReader& reader);
 
 /// The units below the service manager's group `managerFolder`: every service and scope in it
 /// and in the slices below it (app.slice, session.slice, background.slice, an application's
